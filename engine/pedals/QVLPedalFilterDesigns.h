@@ -1,0 +1,66 @@
+// Filter designs of the drive-pedal models: each one builds the analog transfer function of a
+// piece of a pedal's circuit (six-entry polynomials in s, entry 0 the coefficient of s^5, entry 5
+// the constant) and turns it into a digital filter with the bilinear transform at the rate fs at
+// which the model chains run (oversampling factor x base sample rate).
+//
+// Every design writes two arrays of six doubles, b (numerator) and a (denominator), entry k the
+// coefficient of z^-k, a[0] = 1. A design that has nothing to do for a model (model 0's gain,
+// tone and output filters, model 1's tone filter) returns at once and leaves b and a exactly as
+// the caller passed them. Models that a design does not cover leave the prototype all zero and
+// produce a result that no chain runs.
+//
+// The drive-pedal algorithm forwards its member operations of the same names to these functions,
+// passing fs = L x sample rate; StoreFilterDesign turns a design into the form its filter stages
+// keep (gain, numerator / gain, denominator).
+//
+// Threads: every function is pure (no state, no allocation, no lock) and may run on any thread;
+// the algorithm calls them on the audio thread, up to once per sample while a knob glides.
+#pragma once
+
+namespace QVLPedalFilterDesigns {
+
+// Input filter, fixed per model (0 to 7); any other model gives an all-zero prototype.
+void DesignCoefsInputFilter(double b[6], double a[6], int model, double fs);
+
+// Gain-stage filter of models 1, 2 and 7. pot is the tapered gain knob (0 to 1): the caller
+// passes GetLogPot(1 - knob) for model 1 and GetLogPot(knob) otherwise. Model 0: b and a
+// untouched; models 3 to 6 and out-of-range models: all-zero prototype (result unused).
+void DesignCoefsGainFilter(double b[6], double a[6], float pot, int model, double fs);
+
+// Tone filter of models 2 to 6 from the untapered tone knob (0 to 1). Models 0 and 1: b and a
+// untouched; model 7 and out-of-range models: all-zero prototype (result unused).
+void DesignCoefsToneFilter(double b[6], double a[6], float tone, int model, double fs);
+
+// Output (level) filter of models 1 to 6 from the untapered level knob (0 to 1). Model 0: b and a
+// untouched; model 7 and out-of-range models: all-zero prototype (result unused). At level 0 the
+// numerator of models 1 to 6 is zero, so b[0] = 0 (silence; see StoreFilterDesign).
+void DesignCoefsOutputFilter(double b[6], double a[6], float level, int model, double fs);
+
+// Bass/treble equaliser of the metal model: bass and treble knobs (0 to 1). Flat at (0.5, 0.5).
+void DesignCoefsBTFilter(double b[6], double a[6], float bass, float treble, double fs);
+
+// Mid equaliser of the metal model: mid level and mid frequency knobs (0 to 1). Inverting: the
+// gain at DC is -1 at every setting.
+void DesignCoefsMidFilter(double b[6], double a[6], float level, float frequency, double fs);
+
+// The three fixed filters of the metal model: the mid boost before the gain stage, the filter
+// right after the limiter and the one after that.
+void DesignCoefsOP1Filter(double b[6], double a[6], double fs);
+void DesignCoefsPostDistFilter(double b[6], double a[6], double fs);
+void DesignCoefsOP3Filter(double b[6], double a[6], double fs);
+
+// Stores the first `order` (1 to 5) orders of a design in a filter stage's form, in the stage's
+// precision T (float or double): gain = b[0]; numerator[k-1] = b[k] / b[0] (divided in double,
+// then converted to T); denominator[k-1] = a[k]. When b[0] is 0 the whole stage is silent and the
+// ratios are stored as 0 rather than 0/0, which would poison the stage's states with NaN.
+template <typename T>
+inline void StoreFilterDesign(const double b[6], const double a[6], int order, T& gain,
+                              T numerator[], T denominator[]) {
+  gain = static_cast<T>(b[0]);
+  for (int k = 1; k <= order; ++k) {
+    numerator[k - 1] = b[0] != 0.0 ? static_cast<T>(b[k] / b[0]) : T(0);
+    denominator[k - 1] = static_cast<T>(a[k]);
+  }
+}
+
+}  // namespace QVLPedalFilterDesigns
