@@ -3,3 +3,5 @@
 
 #include "platform/corefoundation/CFBase.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/corefoundation/CFURL.h"
+#include "platform/corefoundation/CFUserNotification.h"

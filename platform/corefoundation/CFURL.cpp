@@ -1,0 +1,85 @@
+#include "platform/corefoundation/CFURL.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/corefoundation/QVLCFString.h"
+
+struct QVLCFURL final : QVLCFObject {
+  explicit QVLCFURL(CFStringRef s) : text(s) {}
+  ~QVLCFURL() override { CFRelease(text); }
+  CFStringRef text;
+};
+
+namespace {
+
+bool IsHex(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsUnreserved(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::strchr("-._~", c) != nullptr;
+}
+
+// Characters a URL may hold as they are: unreserved, general and sub-delimiters.
+bool IsURLCharacter(unsigned char c) {
+  return c != '\0' && (IsUnreserved(c) || std::strchr(":/?#[]@!$&'()*+,;=", c) != nullptr);
+}
+
+bool IsValidURLText(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '%') {
+      if (i + 2 >= text.size() || !IsHex(text[i + 1]) || !IsHex(text[i + 2])) return false;
+      i += 2;
+    } else if (!IsURLCharacter(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Characters a path segment may hold unescaped (besides the "/" between segments).
+bool IsPathCharacter(unsigned char c) {
+  return c != '\0' && (IsUnreserved(c) || c == '/' || std::strchr("!$&'()*+,;=:@", c) != nullptr);
+}
+
+}  // namespace
+
+CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef baseURL) {
+  if (!URLString || baseURL) return nullptr;
+  if (!IsValidURLText(URLString->utf8)) return nullptr;
+  return new QVLCFURL(static_cast<CFStringRef>(CFRetain(URLString)));
+}
+
+CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
+                                       CFURLPathStyle pathStyle, Boolean isDirectory) {
+  if (!filePath || pathStyle != kCFURLPOSIXPathStyle || filePath->utf8.empty()) return nullptr;
+  std::string path = filePath->utf8;
+  if (path[0] != '/') {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return nullptr;
+    std::string base = cwd;
+    if (base.empty() || base.back() != '/') base += '/';
+    path = base + path;
+  }
+  if (isDirectory && path.back() != '/') path += '/';
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text = "file://";
+  for (unsigned char c : path) {
+    if (IsPathCharacter(c)) {
+      text += static_cast<char>(c);
+    } else {
+      text += '%';
+      text += kHex[c >> 4];
+      text += kHex[c & 15];
+    }
+  }
+  CFStringRef s = qvlcf::MakeStringFromUTF8(text);  // pure ASCII, always valid
+  return s ? new QVLCFURL(s) : nullptr;
+}
+
+CFStringRef CFURLGetString(CFURLRef url) { return url ? url->text : nullptr; }
