@@ -1,0 +1,92 @@
+// The clipping stage of the drive pedals: a gain network with diodes, in three circuit types.
+//   type 0: overdrive stage, one diode per polarity in the feedback network; output = input +
+//           feedback voltage.
+//   type 1: the same with two diodes in series for negative voltages.
+//   type 2: distortion stage; output = the voltage across the diodes, from a two-state network of
+//           R1, C1 and C2.
+// The diodes' implicit equation is never solved per sample: the clipping curves (diode voltage
+// against input voltage, -5 V to +5 V, for series resistances of 100 and 1000100 ohms) are
+// solved by Newton's method once and kept as cubic splines. Per sample the limiter runs the
+// linear part of the circuit in closed form and blends the two curves with a weight that
+// depends on the feedback network's effective resistance at the current rate.
+//
+// The curves depend on nothing, so they are solved once per process (on first construction,
+// thread-safe) and each limiter takes its own copy.
+//
+// Threads: construction and destruction allocate: set-up only (where the algorithm is built).
+// SetValues, SetSampleRate, DesignFilter, Process, ProcessOverdrive, ProcessDist and suspend run
+// on the audio thread (no allocation, no lock). approximateCircuit allocates (set-up only).
+// Channels run from 0 to channels - 1; a routine given another channel returns 0 and changes
+// nothing.
+#pragma once
+
+#include "engine/pedals/CQVLAnalogSimulation.h"
+#include "engine/pedals/CQVLSplineInterpolation.h"
+
+class CQVLFQDiodeLimiterSimulation : public CQVLAnalogSimulation {
+ public:
+  CQVLFQDiodeLimiterSimulation(double sampleRate, long channels);
+  ~CQVLFQDiodeLimiterSimulation();
+  CQVLFQDiodeLimiterSimulation(const CQVLFQDiodeLimiterSimulation&) = delete;
+  CQVLFQDiodeLimiterSimulation& operator=(const CQVLFQDiodeLimiterSimulation&) = delete;
+
+  // Stores the circuit and redesigns the input network, the weight and, for types 0 to 2, the
+  // routine, the network coefficients and the curve pair. Another type keeps routine,
+  // coefficients and curves.
+  void SetValues(long type, double R1, double R2, double Rpot, double C1, double C2);
+  // Stores the rate, then SetValues with the stored circuit.
+  void SetSampleRate(double fs);
+
+  // One output sample of a channel through the current routine.
+  double Process(double x, long channel) { return (this->*process)(x, channel); }
+  double ProcessOverdrive(double x, long channel);  // types 0 and 1
+  double ProcessDist(double x, long channel);       // type 2
+
+  // Clears the input-filter state and both network states of every channel.
+  void suspend();
+  // The input network C1 s / (1 + R1 C1 s) transformed at fs into b and a (six doubles each).
+  void DesignFilter(double* b, double* a);
+  // Solves one clipping curve: the diode voltage for input voltages -5 V to +5 V in steps of
+  // 0.01 V through the series resistance R, as a uniform spline over 100 x the voltage. Sets the
+  // diode counts for types 0, 1 and 2.
+  void approximateCircuit(long type, double R, CQVLSplineInterpolation* curve);
+  // Newton's method for the voltage v across the diodes driven by input a through R, from the
+  // starting value c0: F(v) = a - v - 2 Is R sinh(v / (nVt N)), N the diode count of the
+  // current iterate's polarity. Stops once a step is at most 1e-5 or after 99 steps, returning
+  // the iterate from which the last step started.
+  double SolveFuncDist(double a, double R, double c0);
+
+  // The weight curve's points at x = 0, 1, ..., 100.
+  static const double kWeightCurve[101];
+
+  // State, written only by the operations above (public for inspection).
+  double (CQVLFQDiodeLimiterSimulation::*process)(double, long);  // current routine
+  double inB0, inB1overB0, inA1;  // input network (types 0 and 1)
+  double* inState;                // input-filter state per channel
+  double fs;                      // rate at which the limiter runs, Hz
+  long type;
+  double R1, R2, Rpot, C1, C2;    // ohms, farads
+  double Npos, Nneg;              // diodes in series for positive and negative voltages
+  double Is, nVt;                 // saturation current (A), thermal voltage term (V)
+  double k[12];                   // network coefficients k0 .. k11
+  double* s1;                     // network states per channel (types 0, 1: s2 holds the
+  double* s2;                     // previous output)
+  double splineScale;             // a voltage v is looked up in a curve at splineScale x v
+  int gridPoints;
+  CQVLSplineInterpolation* curveType0Low;   // types 0 and 2, 100 ohms
+  CQVLSplineInterpolation* curveType0High;  // types 0 and 2, 1000100 ohms
+  CQVLSplineInterpolation* curveType1Low;   // type 1, 100 ohms
+  CQVLSplineInterpolation* curveType1High;  // type 1, 1000100 ohms
+  CQVLSplineInterpolation* curveA;          // current pair: 100 ohms ...
+  CQVLSplineInterpolation* curveB;          // ... and 1000100 ohms
+  CQVLSplineInterpolation* weightCurve;     // over 0 to 100
+  long channels;
+  double w;                                 // current weight of curve A
+
+ private:
+  struct SolveCurvesTag {};
+  // Solves the five curves itself (no per-channel state): the per-process prototype.
+  explicit CQVLFQDiodeLimiterSimulation(SolveCurvesTag);
+  static const CQVLFQDiodeLimiterSimulation& Prototype();
+  void SetDefaults();
+};
