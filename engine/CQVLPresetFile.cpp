@@ -314,6 +314,7 @@ struct CQVLPresetFile::Change {
   enum Kind { kAppend, kOverwrite, kDelete };
   Kind kind;
   QVLStoredPreset preset;  // for kDelete only the algorithm and the name count
+  size_t keep = 0;         // kDelete: remove only while more than this many bear the name
 };
 
 CQVLPresetFile::CQVLPresetFile(std::string folderPath) : folder(std::move(folderPath)) {}
@@ -361,12 +362,12 @@ bool CQVLPresetFile::SavePreset(const QVLStoredPreset& preset, bool overwrite) {
 }
 
 bool CQVLPresetFile::DeletePreset(uint32_t algorithmId, const std::string& algorithmName,
-                                  const std::string& name) {
+                                  const std::string& name, size_t keep) {
   QVLStoredPreset preset;
   preset.algorithmId = algorithmId;
   preset.algorithmName = algorithmName;
   preset.name = name;
-  return ApplyChange(Change{Change::kDelete, preset});
+  return ApplyChange(Change{Change::kDelete, preset, keep});
 }
 
 bool CQVLPresetFile::ApplyChange(const Change& change) {
@@ -404,19 +405,20 @@ bool CQVLPresetFile::ApplyChange(const Change& change) {
   }
 
   const QVLStoredPreset& target = change.preset;
-  pugi::xml_node match;
+  pugi::xml_node match;  // the first stored preset of that algorithm and name
+  size_t matches = 0;
   if (change.kind != Change::kAppend) {
     for (pugi::xml_node node : root.children(kPresetElement)) {
       QVLStoredPreset stored;
       if (ParsePreset(node, stored) &&
           SameAlgorithmAndName(stored, target.algorithmId, target.algorithmName, target.name)) {
-        match = node;
-        break;
+        if (!match) match = node;
+        ++matches;
       }
     }
   }
   if (change.kind == Change::kDelete) {
-    if (!match) return true;  // nothing to remove: the file stays as it is
+    if (matches <= change.keep) return true;  // nothing to remove: the file stays as it is
     root.remove_child(match);
   } else if (match) {
     SetValues(match, target.values);

@@ -14,6 +14,7 @@
 // any number of threads and processes, may work on the same folder at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,10 +43,10 @@ class CQVLPresetFile {
   // could not be written (it is then unchanged).
   bool SavePreset(const QVLStoredPreset& preset, bool overwrite);
 
-  // Removes the first stored preset of the algorithm with that name; true also when there is
-  // none (the file is then left untouched).
+  // Removes the first stored preset of the algorithm with that name when more than `keep` of
+  // them are stored; true also when nothing is removed (the file is then left untouched).
   bool DeletePreset(uint32_t algorithmId, const std::string& algorithmName,
-                    const std::string& name);
+                    const std::string& name, size_t keep = 0);
 
   const std::string& GetFolder() const { return folder; }
   std::string GetFilePath() const;

@@ -102,8 +102,14 @@ bool CQVLXMLPresetStore::DeleteUserPreset(const std::string& name,
   if (!algorithm) return false;
   const std::string where = GetFolder();
   if (!UsableFolder(where)) return false;
+  // The engine has already removed the first preset of that name from the algorithm. The user
+  // presets of that name that it still holds stay stored: when the name was a factory preset's,
+  // the user's own preset of that name is not what was deleted.
+  size_t stillHeld = 0;
+  for (const auto& entry : algorithm->presets)
+    if (!entry.second->builtIn && entry.second->name == name) ++stillHeld;
   return CQVLPresetFile(where).DeletePreset(algorithm->algorithmId,
-                                            algorithm->GetAlgorithmName(true), name);
+                                            algorithm->GetAlgorithmName(true), name, stillHeld);
 }
 
 bool CQVLXMLPresetStore::SaveUserPreset(CQVLAudioPreset* preset, CQVLDSPAlgInterface* algorithm,

@@ -27,6 +27,9 @@ class CQVLXMLPresetStore : public IQVLPresetStore {
   // count differs from the algorithm's number of parameters are skipped with one line on
   // standard error. False when anything could not be read (the rest is still added).
   bool LoadUserPresets(CQVLDSPAlgInterface* algorithm) override;
+  // Called after the algorithm has removed the first preset of that name: removes the first
+  // stored preset of that name unless the algorithm still holds as many user presets of that
+  // name as are stored (so deleting a factory preset's name keeps the user's preset of it).
   bool DeleteUserPreset(const std::string& name, CQVLDSPAlgInterface* algorithm) override;
   // A built-in preset given here is stored as a user preset of its name.
   bool SaveUserPreset(CQVLAudioPreset* preset, CQVLDSPAlgInterface* algorithm,

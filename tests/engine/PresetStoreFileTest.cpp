@@ -198,6 +198,20 @@ TEST(PresetFile, OverwriteDeleteAndDuplicatesActOnTheFirstOfThatName) {
   EXPECT_EQ(Read(file, nullptr, kAlgId, "Other").size(), 1u);
 }
 
+TEST(PresetFile, DeleteRemovesOnlyWhileMoreThanTheKeptNumberAreStored) {
+  TempFolder tmp;
+  CQVLPresetFile file(tmp.path);
+  for (float v : {1.0f, 2.0f, 3.0f}) ASSERT_TRUE(file.SavePreset(Preset("A", {v}), false));
+  const std::vector<std::pair<size_t, std::vector<float>>> steps = {
+      {3, {1, 2, 3}}, {5, {1, 2, 3}}, {2, {2, 3}}, {2, {2, 3}}, {0, {3}}, {0, {}}};
+  for (const auto& [keep, expected] : steps) {
+    ASSERT_TRUE(file.DeletePreset(kAlgId, kAlgName, "A", keep));
+    std::vector<float> left;
+    for (const auto& p : Read(file)) left.push_back(p.values.at(0));
+    EXPECT_EQ(left, expected) << "keep " << keep;
+  }
+}
+
 TEST(PresetFile, DeletingAnUnknownNameLeavesTheFileAlone) {
   TempFolder tmp;
   CQVLPresetFile file(tmp.path);

@@ -120,6 +120,46 @@ TEST(PresetStore, SavingOverAFactoryPresetKeepsItAsAUserPresetOfThatName) {
   EXPECT_EQ(Presets(fresh), expected);
 }
 
+// The engine removes the first preset of a name from the algorithm, then asks the store to
+// delete the name. A factory name must not take the user's own preset of that name with it.
+TEST(PresetStore, DeletesFollowWhatTheAlgorithmNoLongerHolds) {
+  TempFolder tmp;
+  CQVLXMLPresetStore store(tmp.path);
+  {
+    CQVLTestAlgorithm algorithm(kFactory);
+    for (float knob : {1.0f, 2.0f, 3.0f}) {
+      CQVLAudioPreset preset(knob < 3 ? "Twice" : "Crunch", ProductValues(1, 0, knob), false);
+      ASSERT_TRUE(store.SaveUserPreset(&preset, &algorithm, false));
+    }
+  }
+  auto reloaded = [&] {
+    CQVLTestAlgorithm fresh(kFactory);
+    EXPECT_TRUE(store.LoadUserPresets(&fresh));
+    std::vector<std::string> names;
+    for (const auto& entry : fresh.presets)
+      names.push_back((entry.second->builtIn ? "factory " : "user ") + entry.second->name);
+    return names;
+  };
+  CQVLTestAlgorithm algorithm(kFactory);
+  ASSERT_TRUE(store.LoadUserPresets(&algorithm));
+  struct Step {
+    std::string name;
+    std::vector<std::string> stored;  // what a fresh algorithm loads afterwards
+  };
+  const std::vector<Step> steps = {
+      {"Crunch", {"factory Clean", "factory Crunch", "user Twice", "user Twice", "user Crunch"}},
+      {"Crunch", {"factory Clean", "factory Crunch", "user Twice", "user Twice"}},
+      {"Twice", {"factory Clean", "factory Crunch", "user Twice"}},
+      {"Twice", {"factory Clean", "factory Crunch"}},
+      {"Nobody", {"factory Clean", "factory Crunch"}},
+  };
+  for (const Step& step : steps) {
+    algorithm.DeleteAudioPreset(step.name);
+    ASSERT_TRUE(store.DeleteUserPreset(step.name, &algorithm));
+    EXPECT_EQ(reloaded(), step.stored) << "after deleting " << step.name;
+  }
+}
+
 TEST(PresetStore, AlgorithmsAreToldApartByIdAndShortName) {
   TempFolder tmp;
   CQVLXMLPresetStore store(tmp.path);
