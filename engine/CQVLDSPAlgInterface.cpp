@@ -1,7 +1,6 @@
 #include "engine/CQVLDSPAlgInterface.h"
 
-#include <chrono>
-#include <cmath>
+#include "platform/corefoundation/CSTickCount.h"
 
 namespace {
 
@@ -9,24 +8,9 @@ constexpr char kBaseLongName[] = "Quorvale Audio Plug-In";
 constexpr char kBaseShortName[] = "DSP";
 constexpr float kTapIdle = 0.5f;  // timing value while no measurement is running
 
-uint32_t SystemTickCount() {
-  using namespace std::chrono;
-  const auto t = duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-  return static_cast<uint32_t>(static_cast<uint64_t>(t) * 60u / 1000000u);
-}
-
-std::atomic<QVLTickCountFunction> gTickCount{nullptr};
-
-uint32_t CurrentTickCount() {
-  const QVLTickCountFunction f = gTickCount.load(std::memory_order_acquire);
-  return f ? f() : SystemTickCount();
-}
+uint32_t CurrentTickCount() { return static_cast<uint32_t>(TickCount()); }
 
 }  // namespace
-
-void QVLSetTickCountFunction(QVLTickCountFunction function) {
-  gTickCount.store(function, std::memory_order_release);
-}
 
 int32_t GetTickCountMiliSeconds() {
   const float ms = static_cast<float>(CurrentTickCount()) * 1000.0f / 60.0f;

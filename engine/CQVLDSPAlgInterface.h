@@ -138,11 +138,7 @@ class CQVLDSPAlgInterface : public CQVLParamOwner {
   PresetMap::iterator presetCursor;
 };
 
-// The system tick count (60 per second) in milliseconds, computed in single precision and
-// truncated toward zero; past the 32-bit range it wraps around like the tick counter itself.
+// The system tick count (TickCount, 60 per second) in milliseconds, computed in single
+// precision and truncated toward zero; past the 32-bit range it wraps around like the tick
+// counter itself. Any thread.
 int32_t GetTickCountMiliSeconds();
-
-// Where the algorithms read the system tick count (60 ticks per second). Tests install a clock
-// of their own; null restores the system's TickCount. Not for use while taps are measured.
-using QVLTickCountFunction = uint32_t (*)();
-void QVLSetTickCountFunction(QVLTickCountFunction function);

@@ -2,7 +2,9 @@
 // renumbering, cursors, names, tap tempo and the hand-off flags.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "QVLTestAlgorithm.h"
 #include "engine/CQVLDSPAlgInterface.h"
+#include "platform/corefoundation/CSTickCount.h"
 
 namespace {
 
@@ -283,12 +286,13 @@ TEST(AlgorithmBase, DeletedPresetsLeaveAddingAndWalkingConsistent) {
 }
 
 // A clock the test moves by hand.
-uint32_t gFakeTicks = 0;
-uint32_t FakeTicks() { return gFakeTicks; }
+UInt32 gFakeTicks = 0;
+UInt32 FakeTicks() { return gFakeTicks; }
 
 struct FakeClock {
-  FakeClock() { QVLSetTickCountFunction(&FakeTicks); }
-  ~FakeClock() { QVLSetTickCountFunction(nullptr); }
+  FakeClock() : previous(QVLSetTickCountSource(&FakeTicks)) {}
+  ~FakeClock() { QVLSetTickCountSource(previous); }
+  QVLTickCountSource previous;
 };
 
 TEST(AlgorithmBase, TapTempoMeasuresBeatsFromTwoTaps) {
@@ -351,10 +355,11 @@ TEST(AlgorithmBase, TickCountInMilliseconds) {
   }
 }
 
-TEST(AlgorithmBase, SystemTickCountAdvancesAtSixtyPerSecond) {
+TEST(AlgorithmBase, SystemTickCountRunsAtSixtyPerSecond) {
   const int32_t a = GetTickCountMiliSeconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
   const int32_t b = GetTickCountMiliSeconds();
-  EXPECT_GE(b - a, 0);
+  EXPECT_GE(b - a, 100);  // at least 6 ticks of 16.7 ms
   EXPECT_LT(b - a, 1000);
 }
 

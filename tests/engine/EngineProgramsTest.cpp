@@ -2,10 +2,14 @@
 // algorithms.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "PresetStoreTestSupport.h"
 #include "QVLTestEngine.h"
+#include "engine/CQVLXMLPresetStore.h"
 
 namespace {
 
@@ -159,30 +163,61 @@ TEST(EnginePrograms, SeveralAlgorithmsShareOneRangeOfProgramNumbers) {
 }
 
 // Save-as, load by name, update, overwrite and delete, the way the adapters run the editor's
-// messages.
+// messages, with the store in memory and with the product's file store in a temporary folder.
+struct MemoryStoreKind {
+  IQVLPresetStore* get() { return &store; }
+  MemoryPresetStore store;
+};
+
+struct FileStoreKind {
+  FileStoreKind() : store(folder.path) {}
+  IQVLPresetStore* get() { return &store; }
+  presettest::TempFolder folder;
+  CQVLXMLPresetStore store;
+};
+
+template <class Kind>
 class EngineStoreFlow : public ::testing::Test {
  protected:
-  void SaveAs(CQVLTestEngine& e, const std::string& name) {
+  std::unique_ptr<CQVLTestEngine> NewEngine() {
+    return std::make_unique<CQVLTestEngine>(std::vector<std::vector<vgtest::PresetSpec>>{FactoryPresets()},
+                                            kind.get());
+  }
+  static void SaveAs(CQVLTestEngine& e, const std::string& name) {
     e.SavePresetToXML(name, false);
     e.currentAlgorithm->LoadAudioPreset(name);
     e.UpdatePresets();
   }
-  void Save(CQVLTestEngine& e, const std::string& name) {
+  static void Save(CQVLTestEngine& e, const std::string& name) {
     e.SavePresetToXML(name, true);
     e.UpdatePresets();
   }
-  void Delete(CQVLTestEngine& e, const std::string& name) {
+  static void Delete(CQVLTestEngine& e, const std::string& name) {
     e.DeletePresetFromXML(name);
     e.UpdatePresets();
   }
-  MemoryPresetStore store;
+  // The user presets a fresh engine on the same store sees, with their first knob values.
+  std::vector<std::pair<std::string, float>> Reloaded() {
+    auto e = NewEngine();
+    std::vector<std::pair<std::string, float>> out;
+    for (long k = e->currentAlgorithm->GetNumBuiltInPresets(); k < e->GetNumPresets(); ++k)
+      out.emplace_back(e->GetAudioPreset(k)->name, e->GetAudioPreset(k)->values.at(2));
+    EXPECT_EQ(e->GetPlugInProgram(), 0);
+    return out;
+  }
+  Kind kind;
 };
 
-TEST_F(EngineStoreFlow, SaveAsOverwriteDeleteAndReload) {
-  CQVLTestEngine e({FactoryPresets()}, &store);
-  EXPECT_EQ(store.calls, Names{"load TST"});
+using StoreKinds = ::testing::Types<MemoryStoreKind, FileStoreKind>;
+TYPED_TEST_SUITE(EngineStoreFlow, StoreKinds);
+
+using Stored = std::vector<std::pair<std::string, float>>;
+
+TYPED_TEST(EngineStoreFlow, SaveAsOverwriteDeleteAndReload) {
+  auto engine = this->NewEngine();
+  CQVLTestEngine& e = *engine;
   SetKnob(e, 0.33f);
-  SaveAs(e, "Mine");
+  this->SaveAs(e, "Mine");
   EXPECT_EQ(e.GetNumPresets(), 9);
   ASSERT_NE(e.GetAudioPreset(8), nullptr);
   EXPECT_EQ(e.GetAudioPreset(8)->name, "Mine");
@@ -191,90 +226,123 @@ TEST_F(EngineStoreFlow, SaveAsOverwriteDeleteAndReload) {
   EXPECT_EQ(e.userPresetNames, Names{"Mine"});
   EXPECT_EQ(e.userPresetAlgorithms, Names{"TST"});
   EXPECT_EQ(e.userPresetDisplayNames, Names{"TST : Mine"});
-  ASSERT_EQ(store.stored["TST"].size(), 1u);
-  EXPECT_FLOAT_EQ(store.stored["TST"][0].values[2], 33.0f);
+  EXPECT_EQ(this->Reloaded(), (Stored{{"Mine", 33.0f}}));
 
   // Save with overwrite while "Mine" is current replaces its values; the name given is unused.
   SetKnob(e, 0.66f);
-  Save(e, "ignored");
+  this->Save(e, "ignored");
   EXPECT_EQ(e.GetNumPresets(), 9);
   EXPECT_FLOAT_EQ(e.GetAudioPreset(8)->values[2], 66.0f);
-  ASSERT_EQ(store.stored["TST"].size(), 1u);
-  EXPECT_FLOAT_EQ(store.stored["TST"][0].values[2], 66.0f);
-
-  // A fresh engine on the same store sees the user preset after the factory ones.
+  EXPECT_EQ(this->Reloaded(), (Stored{{"Mine", 66.0f}}));
   {
-    CQVLTestEngine again({FactoryPresets()}, &store);
-    EXPECT_EQ(again.userPresetNames, Names{"Mine"});
-    EXPECT_EQ(again.GetPlugInProgram(), 0);
-    again.SetPlugInProgram(8);
-    EXPECT_FLOAT_EQ(Knob(again), 66.0f);
+    auto again = this->NewEngine();
+    again->SetPlugInProgram(8);
+    EXPECT_FLOAT_EQ(Knob(*again), 66.0f);
   }
 
-  Delete(e, "Mine");
+  this->Delete(e, "Mine");
   EXPECT_EQ(e.GetNumPresets(), 8);
   EXPECT_EQ(e.currentAlgorithm->currentPreset, e.GetAudioPreset(0));
   EXPECT_EQ(e.GetPlugInProgram(), 0);
   EXPECT_FLOAT_EQ(Knob(e), 66.0f) << "deleting loads no values";
   EXPECT_TRUE(e.userPresetNames.empty());
-  EXPECT_TRUE(store.stored["TST"].empty());
-  EXPECT_EQ(store.calls.back(), "delete Mine");
+  EXPECT_TRUE(this->Reloaded().empty());
 }
 
-TEST_F(EngineStoreFlow, DuplicatesRenumberingAndNamesNoPresetBears) {
-  CQVLTestEngine e({FactoryPresets()}, &store);
+TYPED_TEST(EngineStoreFlow, DuplicatesRenumberingAndNamesNoPresetBears) {
+  auto engine = this->NewEngine();
+  CQVLTestEngine& e = *engine;
   SetKnob(e, 0.1f);
-  SaveAs(e, "Dup");
+  this->SaveAs(e, "Dup");
   SetKnob(e, 0.2f);
-  SaveAs(e, "Dup");
-  SaveAs(e, "Last");
+  this->SaveAs(e, "Dup");
+  this->SaveAs(e, "Last");
   EXPECT_EQ(e.userPresetNames, (Names{"Dup", "Dup", "Last"}));
   EXPECT_EQ(e.GetPlugInProgram(), 10);
+  // Loading the second "Dup" by name after its save-as loaded the first one (values 10), so
+  // "Last" was saved with those.
+  EXPECT_EQ(this->Reloaded(), (Stored{{"Dup", 10.0f}, {"Dup", 20.0f}, {"Last", 10.0f}}));
   // The second "Dup" cannot be loaded by name: the lookup finds the lower key.
   e.currentAlgorithm->LoadAudioPreset("Dup");
   EXPECT_EQ(e.GetPlugInProgram(), 8);
   e.SetPlugInProgram(10);
 
-  Delete(e, "Dup");
+  this->Delete(e, "Dup");
   EXPECT_EQ(e.userPresetNames, (Names{"Dup", "Last"}));
   EXPECT_FLOAT_EQ(e.GetAudioPreset(8)->values[2], 20.0f) << "the first one went";
   EXPECT_EQ(e.GetPlugInProgram(), 9) << "the current preset moved down with its key";
+  EXPECT_EQ(this->Reloaded(), (Stored{{"Dup", 20.0f}, {"Last", 10.0f}}));
 
-  const size_t calls = store.calls.size();
-  Delete(e, "Nobody");
+  this->Delete(e, "Nobody");
   EXPECT_EQ(e.userPresetNames, (Names{"Dup", "Last"}));
   EXPECT_EQ(e.GetPlugInProgram(), 9);
-  ASSERT_EQ(store.calls.size(), calls + 1);
-  EXPECT_EQ(store.calls.back(), "delete Nobody") << "the store is asked anyway";
+  EXPECT_EQ(this->Reloaded(), (Stored{{"Dup", 20.0f}, {"Last", 10.0f}}));
 }
 
-TEST_F(EngineStoreFlow, SavingOverAFactoryPresetOrWithNoCurrentPreset) {
-  CQVLTestEngine e({FactoryPresets()}, &store);
+TYPED_TEST(EngineStoreFlow, SavingOverAFactoryPresetOrWithNoCurrentPreset) {
+  auto engine = this->NewEngine();
+  CQVLTestEngine& e = *engine;
   e.SetPlugInProgram(2);
   SetKnob(e, 0.9f);
-  Save(e, "whatever");
-  // The engine does not refuse a factory preset: its values change in memory and the store
-  // is asked to keep it under its name.
+  this->Save(e, "whatever");
+  // The engine does not refuse a factory preset: its values change in memory, and the store
+  // keeps them as a user preset of that name, which a reload lists after the factory presets.
   EXPECT_EQ(e.GetNumPresets(), 8);
   EXPECT_FLOAT_EQ(e.GetAudioPreset(2)->values[2], 90.0f);
-  EXPECT_EQ(store.calls.back(), "overwrite F2");
+  EXPECT_EQ(this->Reloaded(), (Stored{{"F2", 90.0f}}));
 
   // With no current preset the given name makes a new user preset.
   e.currentAlgorithm->currentPreset = nullptr;
   EXPECT_EQ(e.GetPlugInProgram(), 8) << "no current preset: offset plus number of presets";
-  Save(e, "Fresh");
+  this->Save(e, "Fresh");
   EXPECT_EQ(e.userPresetNames, Names{"Fresh"});
-  EXPECT_EQ(store.calls.back(), "overwrite Fresh");
   EXPECT_EQ(e.currentAlgorithm->currentPreset, nullptr) << "saving does not load";
+  EXPECT_EQ(this->Reloaded(), (Stored{{"F2", 90.0f}, {"Fresh", 90.0f}}));
 }
 
-TEST_F(EngineStoreFlow, DeletingAFactoryPresetRemovesItFromTheRunningEngine) {
-  CQVLTestEngine e({FactoryPresets()}, &store);
+TYPED_TEST(EngineStoreFlow, DeletingAFactoryPresetRemovesItFromTheRunningEngineOnly) {
+  auto engine = this->NewEngine();
+  CQVLTestEngine& e = *engine;
   e.SetPlugInProgram(4);
-  Delete(e, "F4");
+  this->Delete(e, "F4");
   EXPECT_EQ(e.factoryPresetNames, (Names{"F0", "F1", "F2", "F3", "F5", "F6", "F7"}));
   EXPECT_EQ(e.GetPlugInProgram(), 0);
-  EXPECT_EQ(store.calls.back(), "delete F4");
+  auto fresh = this->NewEngine();
+  EXPECT_EQ(fresh->factoryPresetNames, kFactory);
+}
+
+TYPED_TEST(EngineStoreFlow, AnyNameRoundTrips) {
+  const Names names{"", " ", "a\"quote\" & <b>", "<CQVLPreset>x</CQVLPreset>", "tab\there\nline",
+                    presettest::AllBytes(), std::string("\xff\xfe\x80 bad utf-8")};
+  {
+    auto e = this->NewEngine();
+    for (const std::string& n : names) this->SaveAs(*e, n);
+    EXPECT_EQ(e->userPresetNames, names);
+  }
+  auto e = this->NewEngine();
+  EXPECT_EQ(e->userPresetNames, names);
+  // Each can be selected by its program number and deleted by its name.
+  e->SetPlugInProgram(8 + 3);
+  EXPECT_EQ(e->currentAlgorithm->currentPreset->name, names[3]);
+  for (const std::string& n : names) this->Delete(*e, n);
+  EXPECT_TRUE(e->userPresetNames.empty());
+  EXPECT_TRUE(this->Reloaded().empty());
+}
+
+// What the engine asks of the store, call by call.
+TEST(EnginePrograms, StoreCallsFollowTheOperations) {
+  MemoryPresetStore store;
+  CQVLTestEngine e({FactoryPresets()}, &store);
+  EXPECT_EQ(store.calls, Names{"load TST"});
+  e.SavePresetToXML("A", false);
+  e.SetPlugInProgram(8);
+  e.SavePresetToXML("ignored", true);
+  e.SetPlugInProgram(3);
+  e.SavePresetToXML("ignored", true);
+  e.DeletePresetFromXML("Nobody");
+  e.DeletePresetFromXML("A");
+  EXPECT_EQ(store.calls, (Names{"load TST", "save A", "overwrite A", "overwrite F3",
+                                "delete Nobody", "delete A"}));
 }
 
 TEST(EnginePrograms, WithoutAStoreOrWithSavingDisabledNothingIsSaved) {
