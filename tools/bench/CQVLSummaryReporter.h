@@ -1,0 +1,33 @@
+// Prints one line per benchmark case with its figure and the target it is held against:
+// steady knobs at most 1 % of a core at 48000 Hz (208 ns per stereo frame), gliding knobs at
+// most three times that, the silent tail at most 1.2 times the same model's steady cost, and an
+// engine built in under 20 ms. Cases over target are marked so a reader sees them at once.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+class CQVLSummaryReporter : public benchmark::BenchmarkReporter {
+ public:
+  static constexpr double kSteadyTargetNs = 208.0;
+  static constexpr double kGlideFactor = 3.0;
+  static constexpr double kTailFactor = 1.2;
+  static constexpr double kConstructTargetMs = 20.0;
+
+  explicit CQVLSummaryReporter(std::FILE* out = stdout) : out_(out) {}
+  bool ReportContext(const Context& context) override;
+  void ReportRuns(const std::vector<Run>& runs) override;
+  void Finalize() override;
+
+ private:
+  void Line(const std::string& what, const std::string& figure, const std::string& target,
+            bool ok);
+
+  std::FILE* out_;
+  std::map<int, double> steady48_;  // model -> ns per frame at 48000 Hz
+  int missed_ = 0;
+  int cases_ = 0;
+};
