@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,9 +38,10 @@ std::string ReadText(const std::string& path) {
 
 // Runs the program in `cwd` with VG_PRESET_DIR = presets. Standard error goes to `stderrFd`
 // when given (a terminal), else to a file like standard output.
-SResult RunProgram(const std::vector<std::string>& args, const CTempFolder& cwd, const std::string& presets,
-            int stderrFd = -1) {
-  CTempFolder capture;
+// Starts the program; returns its pid (0 when it could not start).
+pid_t StartProgram(const std::vector<std::string>& args, const CTempFolder& cwd,
+                   const std::string& presets, const std::string& out, const std::string& err,
+                   int stderrFd) {
   std::vector<std::string> all = {VG_RENDER_PROGRAM};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -56,19 +58,27 @@ SResult RunProgram(const std::vector<std::string>& args, const CTempFolder& cwd,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.Path().c_str());
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (capture / "out").c_str(), O_WRONLY | O_CREAT, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
   if (stderrFd >= 0)
     posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
   else
-    posix_spawn_file_actions_addopen(&actions, 2, (capture / "err").c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
   pid_t pid = 0;
-  SResult result;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << argv[0];
-    return result;
+    return 0;
   }
+  return pid;
+}
+
+SResult RunProgram(const std::vector<std::string>& args, const CTempFolder& cwd,
+                   const std::string& presets, int stderrFd = -1) {
+  CTempFolder capture;
+  SResult result;
+  const pid_t pid = StartProgram(args, cwd, presets, capture / "out", capture / "err", stderrFd);
+  if (pid == 0) return result;
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -322,6 +332,29 @@ TEST_F(RenderProgram, ProgressOnlyOnATerminalForLongFiles) {
   EXPECT_EQ(onTerminal({"--bypass", "-q", "long.wav", "out.wav"}), "");
   EXPECT_EQ(onTerminal({"--bypass", "short.wav", "out.wav"}), "");
   EXPECT_EQ(Render({"--bypass", "long.wav", "out.wav"}).err, "");
+}
+
+// Interrupted while it writes, the program removes its temporary file: nothing is left.
+TEST_F(RenderProgram, InterruptedRenderLeavesNothingBehind) {
+  WriteAudio(dir / "long.wav", {Sine(100.0, 0.5, 48000, 48000L * 200)}, 48000,
+             SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    CTempFolder capture;
+    const pid_t pid = StartProgram({"-m", "7", "long.wav", "out.wav"}, dir, presets.Path(),
+                                   capture / "out", capture / "err", -1);
+    ASSERT_NE(pid, 0);
+    bool writing = false;
+    for (int tries = 0; tries < 20000 && !writing; ++tries) {
+      for (const std::string& name : dir.List()) writing = writing || name.rfind(".out.wav.", 0) == 0;
+      if (!writing) usleep(500);
+    }
+    EXPECT_TRUE(writing) << "no temporary file appeared";
+    kill(pid, signalNumber);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"long.wav"});
+  }
 }
 
 TEST_F(RenderProgram, HelpAndVersion) {

@@ -33,6 +33,9 @@ bool CQVLSummaryReporter::ReportContext(const Context& context) {
                "(%d CPUs at %.0f MHz)\n",
                context.cpu_info.num_cpus, context.cpu_info.cycles_per_second * 1e-6);
   std::fprintf(out_, "%-52s %-28s %s\n", "case", "figure", "target");
+  if (firstConstructionMs_ >= 0.0)
+    Line("engine construction, first in the process", Format("%7.2f ms", firstConstructionMs_),
+         Format("< %.0f ms", kConstructTargetMs), firstConstructionMs_ < kConstructTargetMs);
   std::fflush(out_);
   return true;
 }
@@ -84,7 +87,7 @@ void CQVLSummaryReporter::ReportRuns(const std::vector<Run>& runs) {
       }
     } else if (kind == "Construct") {
       const double ms = Counter(run, "ms");
-      Line("engine construction", Format("%7.2f ms", ms), Format("< %.0f ms", kConstructTargetMs),
+      Line("engine construction, further ones", Format("%7.2f ms", ms), Format("< %.0f ms", kConstructTargetMs),
            ms < kConstructTargetMs);
     } else if (kind == "FirstBlockAfterRate") {
       Line(Format("first block after SetSampleRate(%.0f)", rate),

@@ -18,6 +18,8 @@ class CQVLSummaryReporter : public benchmark::BenchmarkReporter {
   static constexpr double kConstructTargetMs = 20.0;
 
   explicit CQVLSummaryReporter(std::FILE* out = stdout) : out_(out) {}
+  // CPU time of the process's first engine construction, printed with the cases.
+  void SetFirstConstruction(double ms) { firstConstructionMs_ = ms; }
   bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
@@ -28,6 +30,7 @@ class CQVLSummaryReporter : public benchmark::BenchmarkReporter {
 
   std::FILE* out_;
   std::map<int, double> steady48_;  // model -> ns per frame at 48000 Hz
+  double firstConstructionMs_ = -1.0;
   int missed_ = 0;
   int cases_ = 0;
 };

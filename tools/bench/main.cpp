@@ -5,11 +5,13 @@
 #include <ftw.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "CQVLBenchEngine.h"
 #include "CQVLSummaryReporter.h"
 
 namespace {
@@ -34,10 +36,18 @@ int main(int argc, char** argv) {
   if (!mkdtemp(folder)) return 1;
   setenv("VG_PRESET_DIR", folder, 1);
 
+  // The first engine of a process also pays for what engines share (built once per process);
+  // a host pays it when it opens the first instance. Timed before any case runs.
+  const double start = CQVLBenchEngine::ThreadSeconds();
+  delete new CQVLFretForgePlugInDSP(false, false);
+  const double firstMs = (CQVLBenchEngine::ThreadSeconds() - start) * 1e3;
+
   if (summary) {
     CQVLSummaryReporter reporter;
+    reporter.SetFirstConstruction(firstMs);
     benchmark::RunSpecifiedBenchmarks(&reporter);
   } else {
+    std::fprintf(stderr, "first engine construction in the process: %.2f ms\n", firstMs);
     benchmark::RunSpecifiedBenchmarks();
   }
   benchmark::Shutdown();

@@ -24,15 +24,27 @@ void RemoveTemporaryAndDie(int signalNumber) {
   raise(signalNumber);
 }
 
-void WatchTemporary(const std::string& path) {
-  if (path.size() >= sizeof(gTemporaryPath)) return;
-  std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
-  gHaveTemporary = 1;
+// Creates the temporary file from the mkstemp pattern with the termination signals held back,
+// so that no signal can arrive between its creation and the handler knowing its name.
+int CreateWatchedTemporary(std::vector<char>& pattern) {
   static bool installed = false;
   if (!installed) {
     for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, RemoveTemporaryAndDie);
     installed = true;
   }
+  sigset_t hold, previous;
+  sigemptyset(&hold);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&hold, s);
+  sigprocmask(SIG_BLOCK, &hold, &previous);
+  const int fd = mkstemp(pattern.data());
+  const int error = errno;
+  if (fd >= 0 && std::strlen(pattern.data()) < sizeof(gTemporaryPath)) {
+    std::memcpy(gTemporaryPath, pattern.data(), std::strlen(pattern.data()) + 1);
+    gHaveTemporary = 1;
+  }
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return fd;
 }
 
 void ForgetTemporary() { gHaveTemporary = 0; }
@@ -104,10 +116,9 @@ CQVLSoundFileWriter::CQVLSoundFileWriter(const std::string& path, int sampleRate
                         ".XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  fd_ = mkstemp(buffer.data());
+  fd_ = CreateWatchedTemporary(buffer);
   if (fd_ < 0) throw CQVLRenderError("cannot write output '" + path + "': " + SystemError());
   temporaryPath_ = buffer.data();
-  WatchTemporary(temporaryPath_);
   // mkstemp makes the file private; the output gets the usual permissions.
   const mode_t mask = umask(0);
   umask(mask);
@@ -135,8 +146,8 @@ void CQVLSoundFileWriter::Discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temporaryPath_.empty()) {
-    ForgetTemporary();
     unlink(temporaryPath_.c_str());
+    ForgetTemporary();
     temporaryPath_.clear();
   }
 }

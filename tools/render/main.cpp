@@ -37,7 +37,7 @@ int Run(int argc, char** argv) {
       takes.push_back({"00-dry.wav", [] { return std::make_unique<CQVLPassThroughProcessor>(); }});
       const std::vector<std::string> presets = CQVLEngineProcessor::FactoryPresetNames();
       for (size_t p = 0; p < presets.size(); ++p) {
-        char number[16];
+        char number[32];
         std::snprintf(number, sizeof number, "%02zu-", p + 1);
         SQVLEngineSettings settings;
         settings.preset = std::to_string(p);
