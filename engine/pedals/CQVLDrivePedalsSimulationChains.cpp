@@ -1,0 +1,140 @@
+// The eight pedal model chains: per sample, knob smoothing first, then the model's filter stages
+// around the diode limiter, each stage in its own precision.
+#include <cstdint>
+#include <cstring>
+
+#include "engine/pedals/CQVLDrivePedalsSimulationDSP.h"
+#include "engine/pedals/CQVLFQDiodeLimiterSimulation.h"
+
+namespace {
+
+// Runs the first kRun orders of a stage in the compute precision C; states are stored back in the
+// stage's own precision T (a float stage run in double keeps float states).
+template <int kRun, typename C, typename T, int kHeld>
+inline C RunStage(QVLFilterStage<T, kHeld>& stage, C u, long channel) {
+  static_assert(kRun >= 1 && kRun <= kHeld, "a chain runs at most the orders a stage holds");
+  T* s = stage.s[channel];
+  const C v = static_cast<C>(stage.gain) * u;
+  const C y = v + static_cast<C>(s[0]);
+  for (int k = 0; k < kRun - 1; ++k)
+    s[k] = static_cast<T>(static_cast<C>(stage.c[k]) * v - static_cast<C>(stage.a[k]) * y +
+                          static_cast<C>(s[k + 1]));
+  s[kRun - 1] = static_cast<T>(static_cast<C>(stage.c[kRun - 1]) * v -
+                               static_cast<C>(stage.a[kRun - 1]) * y);
+  return y;
+}
+
+// Zero and subnormal floats (all exponent bits clear) become exactly 0.
+inline float FlushSubnormal(float x) {
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return (bits & 0x7f800000u) == 0 ? 0.0f : x;
+}
+
+// The input stage, single precision, with its scaled input and its output flushed to zero when
+// subnormal, so that a decaying tail never enters the chain as subnormal numbers.
+template <int kRun>
+inline float RunInputStage(QVLFilterStage<float, 3>& stage, float u, long channel) {
+  static_assert(kRun >= 1 && kRun <= 3, "the input stage holds three orders");
+  float* s = stage.s[channel];
+  const float v = FlushSubnormal(stage.gain * u);
+  const float y = FlushSubnormal(v + s[0]);
+  for (int k = 0; k < kRun - 1; ++k) s[k] = stage.c[k] * v - stage.a[k] * y + s[k + 1];
+  s[kRun - 1] = stage.c[kRun - 1] * v - stage.a[kRun - 1] * y;
+  return y;
+}
+
+}  // namespace
+
+// Model 0: the input network alone, scaled by 0.3.
+void CQVLDrivePedalsSimulationDSP::ProcessKVBooster(float* input, float* output, long sampleCount,
+                                                    long channel) {
+  for (long n = 0; n < sampleCount; ++n) {
+    const float x = input[n];
+    CQVLDrivePedalsSimulationDSP::SlowInit();
+    const float y = RunInputStage<3>(inputFilter, x, channel);
+    output[n] = static_cast<float>(static_cast<double>(y) * 0.3);
+  }
+}
+
+// Model 1: input network, first-order gain stage, limiter, level.
+void CQVLDrivePedalsSimulationDSP::ProcessMXR(float* input, float* output, long sampleCount,
+                                              long channel) {
+  for (long n = 0; n < sampleCount; ++n) {
+    const float x = input[n];
+    CQVLDrivePedalsSimulationDSP::SlowInit();
+    const float in = RunInputStage<2>(inputFilter, x, channel);
+    const float gained = RunStage<1>(gainFilter, in, channel);
+    const double clipped = limiter->Process(gained, channel);
+    output[n] = static_cast<float>(RunStage<1>(outputFilter, clipped, channel));
+  }
+}
+
+// Model 2: input network, third-order gain stage, limiter, filter, volume.
+void CQVLDrivePedalsSimulationDSP::ProcessProCoRat(float* input, float* output, long sampleCount,
+                                                   long channel) {
+  for (long n = 0; n < sampleCount; ++n) {
+    const float x = input[n];
+    CQVLDrivePedalsSimulationDSP::SlowInit();
+    const float in = RunInputStage<3>(inputFilter, x, channel);
+    const float gained = RunStage<3>(gainFilter, in, channel);
+    const float clipped = static_cast<float>(limiter->Process(gained, channel));
+    const float toned = RunStage<3>(toneFilter, clipped, channel);
+    output[n] = static_cast<float>(RunStage<1>(outputFilter, static_cast<double>(toned), channel));
+  }
+}
+
+// Model 3: input network, limiter (the gain knob is its potentiometer), tone, first-order level.
+void CQVLDrivePedalsSimulationDSP::ProcessOD1(float* input, float* output, long sampleCount,
+                                              long channel) {
+  for (long n = 0; n < sampleCount; ++n) {
+    const float x = input[n];
+    CQVLDrivePedalsSimulationDSP::SlowInit();
+    const float in = RunInputStage<2>(inputFilter, x, channel);
+    const float clipped = static_cast<float>(limiter->Process(in, channel));
+    const float toned = RunStage<3>(toneFilter, clipped, channel);
+    output[n] = static_cast<float>(RunStage<1>(outputFilter, static_cast<double>(toned), channel));
+  }
+}
+
+// Models 4, 5 and 6 share one chain; their designs and limiter set-ups differ.
+void CQVLDrivePedalsSimulationDSP::ProcessSD1(float* input, float* output, long sampleCount,
+                                              long channel) {
+  for (long n = 0; n < sampleCount; ++n) {
+    const float x = input[n];
+    CQVLDrivePedalsSimulationDSP::SlowInit();
+    const float in = RunInputStage<2>(inputFilter, x, channel);
+    const float clipped = static_cast<float>(limiter->Process(in, channel));
+    const float toned = RunStage<3>(toneFilter, clipped, channel);
+    output[n] = static_cast<float>(RunStage<3>(outputFilter, static_cast<double>(toned), channel));
+  }
+}
+
+void CQVLDrivePedalsSimulationDSP::ProcessTS9(float* input, float* output, long sampleCount,
+                                              long channel) {
+  ProcessSD1(input, output, sampleCount, channel);
+}
+
+void CQVLDrivePedalsSimulationDSP::ProcessTS808(float* input, float* output, long sampleCount,
+                                                long channel) {
+  ProcessSD1(input, output, sampleCount, channel);
+}
+
+// Model 7: input network, mid boost, gain stage in double precision, limiter, the two fixed
+// filters after it, bass/treble and mid equalisers, then the level knob as a plain multiplier.
+void CQVLDrivePedalsSimulationDSP::ProcessMetalZone(float* input, float* output, long sampleCount,
+                                                    long channel) {
+  for (long n = 0; n < sampleCount; ++n) {
+    const float x = input[n];
+    CQVLDrivePedalsSimulationDSP::SlowInit();
+    const float in = RunInputStage<3>(inputFilter, x, channel);
+    const double boosted = RunStage<3>(op1Filter, static_cast<double>(in), channel);
+    const double gained = RunStage<3>(gainFilterDouble, boosted, channel);
+    const double clipped = limiter->Process(gained, channel);
+    const double post = RunStage<2>(postDistFilter, clipped, channel);
+    const double shaped = RunStage<5>(op3Filter, post, channel);
+    const double eq = RunStage<3>(btFilter, shaped, channel);
+    const float mid = static_cast<float>(RunStage<4>(midFilter, eq, channel));
+    output[n] = mid * knobs[1].smoothed;
+  }
+}

@@ -1,0 +1,137 @@
+// Construction, identity, parameters and factory presets of the drive-pedal algorithm.
+#include "engine/pedals/CQVLDrivePedalsSimulationDSP.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/CQVLAudioPreset.h"
+#include "engine/pedals/CQVLFQDiodeLimiterSimulation.h"
+#include "engine/pedals/QVLPedalFilterDesigns.h"
+#include "params/QVLBuildFlavour.h"
+#include "params/QVLFretForgeAudioParameters.h"
+
+namespace {
+
+constexpr uint32_t FourCharCode(char a, char b, char c, char d) {
+  return (static_cast<uint32_t>(static_cast<unsigned char>(a)) << 24) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(b)) << 16) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(c)) << 8) |
+         static_cast<uint32_t>(static_cast<unsigned char>(d));
+}
+
+struct FactoryPreset {
+  const char* name;
+  float values[8];  // Effect State, Model, knob 1 to knob 6 (physical values)
+};
+
+const FactoryPreset kFactoryPresets[8] = {
+    {"Kestel's Booster", {1, 0, 42.5f, 100, 81.6f, 18, 61.8f, 32.5f}},
+    {"Vorrin's Riff", {1, 1, 61.8f, 100, 100, 16, 67, 35}},
+    {"Rock Distorion", {1, 2, 35.8f, 100, 21.4f, 16, 67, 35}},
+    {"Crunch", {1, 3, 38.1f, 100, 64.5f, 16, 67, 35}},
+    {"Rock Drive", {1, 4, 69.9f, 100, 35.25f, 16, 67, 35}},
+    {"Full Drive", {1, 5, 100, 33.7f, 100, 16, 67, 35}},
+    {"Kick the Amp", {1, 6, 0, 100, 35, 16, 67, 35}},
+    {"Metal", {1, 7, 42.5f, 100, 81.6f, 18, 61.8f, 32.5f}},
+};
+
+// The knob names a model gives the algorithm's own parameters; the knobs after them are unused.
+std::vector<const char*> KnobNamesOf(int model) {
+  switch (model) {
+    case 0: return {};
+    case 1: return {"Gain", "Level"};
+    case 2: return {"Distortion", "Volume", "Filter"};
+    case 5:
+    case 6: return {"Overdrive", "Level", "Tone"};
+    case 7: return {"Gain", "Level", "Bass", "Treble", "Mid Level", "Mid Frequency"};
+    default: return {"Gain", "Level", "Tone"};
+  }
+}
+
+}  // namespace
+
+CQVLDrivePedalsSimulationDSP::CQVLDrivePedalsSimulationDSP(double sampleRate_,
+                                                           unsigned long blockSize_)
+    : CQVLDSPAlgInterface(sampleRate_, blockSize_),
+      baseRate(std::isfinite(sampleRate_) && sampleRate_ > 0.0 ? sampleRate_ : 48000.0) {
+  longName = "Velvet Grind";
+  shortName = "Velvet Grind";
+  algorithmId = FourCharCode('v', 'g', 'r', 's');
+
+  long key = 0;
+  for (const FactoryPreset& preset : kFactoryPresets) {
+    presets[key++] = new CQVLAudioPreset(
+        preset.name, std::vector<float>(std::begin(preset.values), std::end(preset.values)), true);
+  }
+
+  {
+    Quorvale::QVLFretForgeAudioParameters table(0);
+    for (auto& entry : table.parameters)
+      parameters[entry.first] = new CQVLAudioParameter(this, &entry.second);
+  }
+
+  LoadAudioPreset(0);
+
+  limiter = new CQVLFQDiodeLimiterSimulation(baseRate, kNumChannels);
+
+  previousModel = -1;
+  for (KnobRecord& knob : knobs) knob = KnobRecord{-0.1f, 0.0f, 0.0f};
+  forceRedesign = true;
+  oversampling = 1;
+}
+
+CQVLDrivePedalsSimulationDSP::~CQVLDrivePedalsSimulationDSP() {
+  Suspend();
+  delete limiter;
+  limiter = nullptr;
+  for (auto& resampler : resamplers) resampler.reset();
+  cleanOSbuffers();
+}
+
+std::string CQVLDrivePedalsSimulationDSP::ParRelations(long, float) { return std::string(); }
+
+void CQVLDrivePedalsSimulationDSP::changeParameterProperties(int forModel) {
+  const std::vector<const char*> used = KnobNamesOf(forModel);
+  const long firstKnob = Quorvale::kQVLFirstParameterIndex + 2;
+  for (int k = 0; k < kNumKnobs; ++k) {
+    CQVLAudioParameter* knob = GetAudioParameter(firstKnob + k);
+    if (!knob) continue;
+    const bool isUsed = k < static_cast<int>(used.size());
+    knob->name = isUsed ? used[k] : "n/a";
+    knob->SetParameterPhysUnits(std::string(isUsed ? "%" : "-"));
+  }
+}
+
+// The designs run at the rate of the chains, L x base rate.
+void CQVLDrivePedalsSimulationDSP::DesignCoefsInputFilter(double* b, double* a, int forModel) {
+  QVLPedalFilterDesigns::DesignCoefsInputFilter(b, a, forModel, GetHighRate());
+}
+void CQVLDrivePedalsSimulationDSP::DesignCoefsGainFilter(double* b, double* a, float pot,
+                                                         int forModel) {
+  QVLPedalFilterDesigns::DesignCoefsGainFilter(b, a, pot, forModel, GetHighRate());
+}
+void CQVLDrivePedalsSimulationDSP::DesignCoefsToneFilter(double* b, double* a, float tone,
+                                                         int forModel) {
+  QVLPedalFilterDesigns::DesignCoefsToneFilter(b, a, tone, forModel, GetHighRate());
+}
+void CQVLDrivePedalsSimulationDSP::DesignCoefsOutputFilter(double* b, double* a, float level,
+                                                           int forModel) {
+  QVLPedalFilterDesigns::DesignCoefsOutputFilter(b, a, level, forModel, GetHighRate());
+}
+void CQVLDrivePedalsSimulationDSP::DesignCoefsBTFilter(double* b, double* a, float bass,
+                                                       float treble) {
+  QVLPedalFilterDesigns::DesignCoefsBTFilter(b, a, bass, treble, GetHighRate());
+}
+void CQVLDrivePedalsSimulationDSP::DesignCoefsMidFilter(double* b, double* a, float level,
+                                                        float frequency) {
+  QVLPedalFilterDesigns::DesignCoefsMidFilter(b, a, level, frequency, GetHighRate());
+}
+void CQVLDrivePedalsSimulationDSP::DesignCoefsOP1Filter(double* b, double* a) {
+  QVLPedalFilterDesigns::DesignCoefsOP1Filter(b, a, GetHighRate());
+}
+void CQVLDrivePedalsSimulationDSP::DesignCoefsPostDistFilter(double* b, double* a) {
+  QVLPedalFilterDesigns::DesignCoefsPostDistFilter(b, a, GetHighRate());
+}
+void CQVLDrivePedalsSimulationDSP::DesignCoefsOP3Filter(double* b, double* a) {
+  QVLPedalFilterDesigns::DesignCoefsOP3Filter(b, a, GetHighRate());
+}

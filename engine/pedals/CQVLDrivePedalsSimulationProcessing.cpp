@@ -1,0 +1,386 @@
+// Block processing of the drive-pedal algorithm: set-up (Init), oversampling around the model
+// chains, knob smoothing with filter redesign (SlowInit) and clearing of processing memory.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/pedals/CQVLDrivePedalsSimulationDSP.h"
+#include "engine/pedals/CQVLFQDiodeLimiterSimulation.h"
+#include "engine/pedals/QVLPedalFilterDesigns.h"
+#include "params/QVLBuildFlavour.h"
+
+namespace {
+
+constexpr float kKnobMoveThreshold = 1e-4f;
+constexpr float kKnobSmootherPeriod = 0.09f;  // seconds: corner at 1 / 0.09 Hz
+// The chains run at up to 192 kHz; below 1 kHz the factor stops growing (no real host runs there).
+constexpr int kMaxOversampling = 192;
+
+// The oversampling factor for a base rate: the rates of the 44.1 kHz family go to 176.4 kHz,
+// those of the 48 kHz family to 192 kHz, any other rate as close below 192 kHz as an integer
+// factor allows; rates above 192 kHz run without oversampling.
+int OversamplingFactorFor(double rate) {
+  if (!(rate > 0.0) || !std::isfinite(rate)) return 1;
+  if (rate > 192000.0) return 1;
+  const long n = static_cast<long>(rate);  // integer part, 0 to 192000
+  double factor;
+  if (n > 0 && n % 11025 == 0)
+    factor = static_cast<double>(176400 / n);
+  else if (n > 0 && n % 12000 == 0)
+    factor = static_cast<double>(192000 / n);
+  else
+    factor = std::floor(192000.0 / rate);
+  return static_cast<int>(std::clamp(factor, 1.0, static_cast<double>(kMaxOversampling)));
+}
+
+// Model number from the "Model" parameter's physical value: value + 0.5, truncated. A value that
+// no int holds counts as a model outside 0 to 7.
+int ModelNumberOf(double physical) {
+  const double t = physical + 0.5;
+  if (!(t > -1e6 && t < 1e6)) return -1;
+  return static_cast<int>(t);
+}
+
+void ZeroDesign(double b[6], double a[6]) {
+  std::fill(b, b + 6, 0.0);
+  std::fill(a, a + 6, 0.0);
+}
+
+// True when any of the n samples is NaN or infinite (all exponent bits set).
+bool HasNonFinite(const float* x, long n) {
+  uint32_t found = 0;
+  for (long i = 0; i < n; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, &x[i], sizeof bits);
+    found |= static_cast<uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
+  }
+  return found != 0;
+}
+
+template <typename T, int kOrder>
+void Store(const double b[6], const double a[6], QVLFilterStage<T, kOrder>& stage) {
+  QVLPedalFilterDesigns::StoreFilterDesign(b, a, kOrder, stage.gain, stage.c, stage.a);
+}
+
+}  // namespace
+
+void CQVLDrivePedalsSimulationDSP::ProcessReplacing(float** inputs, float** outputs,
+                                                    float* inputMeters, float* outputMeters,
+                                                    long frames) {
+  inputMeters[0] = inputMeters[1] = 0.0f;
+  outputMeters[0] = outputMeters[1] = 0.0f;
+  if (frames < 0) frames = 0;
+
+  if (bypass.load(std::memory_order_acquire) || (model != 0 && limiter == nullptr)) {
+    for (int ch = 0; ch < kNumChannels; ++ch) {
+      const float* in = inputs[ch];
+      float* out = outputs[ch];
+      float peak = 0.0f;
+      for (long n = 0; n < frames; ++n) {
+        const float x = in[n];
+        out[n] = x;
+        const float magnitude = std::fabs(x);
+        if (magnitude > peak) peak = magnitude;
+      }
+      inputMeters[ch] = peak;
+      outputMeters[ch] = peak;
+    }
+    lastInputMeters = inputMeters;
+    lastOutputMeters = outputMeters;
+    return;
+  }
+
+  const bool setup = setupChanged.exchange(false, std::memory_order_acq_rel);
+  const bool params = paramsChanged.exchange(false, std::memory_order_acq_rel);
+  if (setup)
+    Init(true);
+  else if (params)
+    Init(false);
+  if (frames == 0) return;
+
+  // A NaN or infinite input would poison every state it reaches (and must never reach the
+  // limiter's curve lookup): this block is silenced and the processing memory cleared.
+  if (HasNonFinite(inputs[0], frames) || HasNonFinite(inputs[1], frames)) {
+    ClearProcessingState();
+    std::fill(outputs[0], outputs[0] + frames, 0.0f);
+    std::fill(outputs[1], outputs[1] + frames, 0.0f);
+    return;
+  }
+
+  ProcessBlock(inputs, outputs, frames);
+
+  // States driven to infinity (an input too loud for the filters) are caught the same way.
+  if (HasNonFinite(outputs[0], frames) || HasNonFinite(outputs[1], frames)) {
+    ClearProcessingState();
+    std::fill(outputs[0], outputs[0] + frames, 0.0f);
+    std::fill(outputs[1], outputs[1] + frames, 0.0f);
+  }
+}
+
+void CQVLDrivePedalsSimulationDSP::ProcessBlock(float* const* inputs, float* const* outputs,
+                                                long frames) {
+  if (oversampling == 1 || !resamplers[0] || !resamplers[1]) {
+    for (long ch = 0; ch < kNumChannels; ++ch) (this->*chain)(inputs[ch], outputs[ch], frames, ch);
+    return;
+  }
+  const int L = oversampling;
+  if (workFrames <= 0 || !upsampled[0] || !upsampled[1] || !chainOutput[0] || !chainOutput[1]) {
+    // Work buffers released outside a set-up: silence, and set up again at the next block.
+    std::fill(outputs[0], outputs[0] + frames, 0.0f);
+    std::fill(outputs[1], outputs[1] + frames, 0.0f);
+    setupChanged.store(true, std::memory_order_release);
+    return;
+  }
+  // Longer blocks than the work buffers hold run in pieces.
+  for (long done = 0; done < frames;) {
+    const long piece = std::min(frames - done, workFrames);
+    const long high = piece * L;
+    for (int ch = 0; ch < kNumChannels; ++ch)
+      resamplers[ch]->Upsample(inputs[ch] + done, upsampled[ch].get(), piece);
+    for (long ch = 0; ch < kNumChannels; ++ch)
+      (this->*chain)(upsampled[ch].get(), ChainBuffer(static_cast<int>(ch)), high, ch);
+    for (int ch = 0; ch < kNumChannels; ++ch)
+      resamplers[ch]->Downsample(ChainBuffer(ch), outputs[ch] + done, piece);
+    done += piece;
+  }
+}
+
+float* CQVLDrivePedalsSimulationDSP::ChainBuffer(int channel) {
+  // The chain output buffer starts with the down-sampler's history area.
+  return chainOutput[channel].get() + resamplers[channel]->HistoryLength();
+}
+
+void CQVLDrivePedalsSimulationDSP::Init(bool setupChangedNow) {
+  const long first = Quorvale::kQVLFirstParameterIndex;
+
+  // 1. Model and knob targets.
+  if (CQVLAudioParameter* modelParameter = GetAudioParameter(first + 1))
+    model = ModelNumberOf(modelParameter->GetPhysicalValue());
+  for (int k = 0; k < kNumKnobs; ++k) {
+    if (CQVLAudioParameter* knob = GetAudioParameter(first + 2 + k))
+      knobs[k].target = static_cast<float>(knob->controlValue.load(std::memory_order_acquire));
+  }
+
+  // A rate that is not a finite positive number never reaches the designs: the previous stays.
+  if (setupChangedNow) {
+    const double rate = sampleRate.load(std::memory_order_acquire);
+    if (std::isfinite(rate) && rate > 0.0) baseRate = rate;
+  }
+
+  // 2. The knob smoother runs at the base rate.
+  SetParameterFilter(kKnobSmootherPeriod, static_cast<float>(baseRate));
+
+  // 3. Oversampling.
+  if (setupChangedNow) {
+    SetUpOversampling();
+    Suspend();
+    limiter->SetSampleRate(GetHighRate());
+  }
+
+  // 4. Model change: fixed designs, chain and limiter, cleared states.
+  if (model != previousModel || setupChangedNow) {
+    double b[6], a[6];
+    ZeroDesign(b, a);
+    DesignCoefsInputFilter(b, a, model);
+    Store(b, a, inputFilter);
+    ++designCount;
+    if (model == 7) {
+      ZeroDesign(b, a);
+      DesignCoefsOP1Filter(b, a);
+      Store(b, a, op1Filter);
+      ZeroDesign(b, a);
+      DesignCoefsPostDistFilter(b, a);
+      Store(b, a, postDistFilter);
+      ZeroDesign(b, a);
+      DesignCoefsOP3Filter(b, a);
+      Store(b, a, op3Filter);
+      designCount += 3;
+    }
+    SelectChain(model);
+    SetUpLimiter(model);
+    ClearFilterTmps();
+    previousModel = model;
+  }
+
+  // 5. The first sample redesigns every knob filter.
+  forceRedesign = true;
+  knobsSettled = false;
+}
+
+void CQVLDrivePedalsSimulationDSP::SetUpOversampling() {
+  for (auto& resampler : resamplers) resampler.reset();
+  oversampling = OversamplingFactorFor(baseRate);
+  if (oversampling == 1) return;  // the work buffers stay as they are, unused
+  for (auto& resampler : resamplers) resampler.reset(new PolyphaseResampler(oversampling));
+  cleanOSbuffers();
+  const unsigned long frames = std::max(blockSize.load(std::memory_order_acquire), 1ul);
+  workFrames = static_cast<long>(frames);
+  const size_t high = static_cast<size_t>(frames) * static_cast<size_t>(oversampling);
+  const size_t history = static_cast<size_t>(resamplers[0]->HistoryLength());
+  for (int ch = 0; ch < kNumChannels; ++ch) {
+    upsampled[ch].reset(new float[high]());
+    chainOutput[ch].reset(new float[history + high]());
+  }
+}
+
+void CQVLDrivePedalsSimulationDSP::SelectChain(int forModel) {
+  switch (forModel) {
+    case 0: chain = &CQVLDrivePedalsSimulationDSP::ProcessKVBooster; break;
+    case 1: chain = &CQVLDrivePedalsSimulationDSP::ProcessMXR; break;
+    case 2: chain = &CQVLDrivePedalsSimulationDSP::ProcessProCoRat; break;
+    case 3: chain = &CQVLDrivePedalsSimulationDSP::ProcessOD1; break;
+    case 5: chain = &CQVLDrivePedalsSimulationDSP::ProcessTS9; break;
+    case 6: chain = &CQVLDrivePedalsSimulationDSP::ProcessTS808; break;
+    case 7: chain = &CQVLDrivePedalsSimulationDSP::ProcessMetalZone; break;
+    default: chain = &CQVLDrivePedalsSimulationDSP::ProcessSD1; break;  // 4 and out of range
+  }
+}
+
+// The diode limiter's circuit per model; the overdrive models take the gain knob as the
+// feedback potentiometer (log taper).
+void CQVLDrivePedalsSimulationDSP::SetUpLimiter(int forModel) {
+  const double pot = GetLogPot(knobs[0].smoothed, 10.0f);
+  switch (forModel) {
+    case 0: return;  // the treble booster has no clipping stage
+    case 1: limiter->SetValues(2, 10000, 1000, 1000, 1e-6, 1e-9); return;
+    case 2: limiter->SetValues(2, 1000, 1000, 1000, 4.7e-6, 1e-11); return;
+    case 3: limiter->SetValues(1, 4700, 51000, pot * 500000, 4.7e-8, 5.1e-11); return;
+    case 5:
+    case 6: limiter->SetValues(0, 4700, 51000, pot * 500000, 4.7e-8, 5.1e-11); return;
+    case 7: limiter->SetValues(2, 2200, 1000, 1000, 1e-5, 1e-11); return;
+    default: limiter->SetValues(1, 4700, 51000, pot * 1000000, 4.7e-8, 5.1e-11); return;
+  }
+}
+
+bool CQVLDrivePedalsSimulationDSP::KnobMoved(int knob) const {
+  return std::fabs(knobs[knob].target - knobs[knob].smoothed) > kKnobMoveThreshold;
+}
+
+void CQVLDrivePedalsSimulationDSP::SmootherStep(int knob) {
+  KnobRecord& r = knobs[knob];
+  const float before = r.smoothed;
+  const float v = r.target * SmootherB0();
+  r.smoothed = v + r.state;
+  r.state = v * SmootherRatio() - r.smoothed * SmootherA1();
+  // In single precision the glide can stall short of the target when a step is smaller than
+  // half a unit in the last place (from 192 kHz on, more than 1e-4 away): the knob would then
+  // count as moving, and redesign its filter, on every sample for good. A stalled glide
+  // arrives at its target instead, with the smoother at rest there.
+  if (r.smoothed == before && std::fabs(r.target - r.smoothed) > kKnobMoveThreshold) {
+    r.smoothed = r.target;
+    r.state = r.target * (SmootherB0() - SmootherA1());
+  }
+}
+
+void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
+  const bool force = forceRedesign;
+  bool stepped = false;
+  double b[6], a[6];
+
+  // Gain knob: gain-stage filter, and the limiter's potentiometer of the overdrive models.
+  if (force || KnobMoved(0)) {
+    SmootherStep(0);
+    const float s = knobs[0].smoothed;
+    const double pot = GetLogPot(model == 1 ? 1.0f - s : s, 10.0f);
+    ZeroDesign(b, a);
+    DesignCoefsGainFilter(b, a, static_cast<float>(pot), model);
+    Store(b, a, gainFilter);
+    Store(b, a, gainFilterDouble);
+    ++designCount;
+    if (model >= 3 && model <= 6) SetUpLimiter(model);
+    stepped = true;
+  }
+
+  // Tone knob, or bass and treble of the metal model.
+  if (model == 7) {
+    if (force || KnobMoved(2) || KnobMoved(3)) {
+      SmootherStep(2);
+      SmootherStep(3);
+      ZeroDesign(b, a);
+      DesignCoefsBTFilter(b, a, knobs[2].smoothed, knobs[3].smoothed);
+      Store(b, a, btFilter);
+      ++designCount;
+      stepped = true;
+    }
+  } else if (force || KnobMoved(2)) {
+    SmootherStep(2);
+    ZeroDesign(b, a);
+    DesignCoefsToneFilter(b, a, knobs[2].smoothed, model);
+    Store(b, a, toneFilter);
+    ++designCount;
+    stepped = true;
+  }
+
+  // Level knob.
+  if (force || KnobMoved(1)) {
+    SmootherStep(1);
+    ZeroDesign(b, a);
+    DesignCoefsOutputFilter(b, a, knobs[1].smoothed, model);
+    Store(b, a, outputFilter);
+    ++designCount;
+    stepped = true;
+  }
+
+  // Mid level and frequency (followed under every model, run by the metal model only).
+  if (force || KnobMoved(4) || KnobMoved(5)) {
+    SmootherStep(4);
+    SmootherStep(5);
+    ZeroDesign(b, a);
+    DesignCoefsMidFilter(b, a, knobs[4].smoothed, knobs[5].smoothed);
+    Store(b, a, midFilter);
+    ++designCount;
+    stepped = true;
+  }
+
+  forceRedesign = false;
+  // Nothing moved: until the next Init or Suspend nothing can, so later calls return at once.
+  if (!stepped) knobsSettled = true;
+}
+
+void CQVLDrivePedalsSimulationDSP::Suspend() {
+  ClearFilterTmps();
+  for (KnobRecord& knob : knobs) {
+    knob.smoothed = -0.1f;
+    knob.state = 0.0f;
+  }
+  knobsSettled = false;
+  if (limiter) limiter->suspend();
+  for (auto& resampler : resamplers)
+    if (resampler) resampler->Clear();
+}
+
+void CQVLDrivePedalsSimulationDSP::ClearProcessingState() {
+  ClearFilterTmps();
+  if (limiter) limiter->suspend();
+  for (auto& resampler : resamplers)
+    if (resampler) resampler->Clear();
+}
+
+void CQVLDrivePedalsSimulationDSP::ClearFilterTmps() {
+  inputFilter.Clear();
+  gainFilter.Clear();
+  gainFilterDouble.Clear();
+  toneFilter.Clear();
+  outputFilter.Clear();
+  op1Filter.Clear();
+  postDistFilter.Clear();
+  op3Filter.Clear();
+  btFilter.Clear();
+  midFilter.Clear();
+}
+
+bool CQVLDrivePedalsSimulationDSP::FilterStatesAreClear() const {
+  return inputFilter.IsClear() && gainFilter.IsClear() && gainFilterDouble.IsClear() &&
+         toneFilter.IsClear() && outputFilter.IsClear() && op1Filter.IsClear() &&
+         postDistFilter.IsClear() && op3Filter.IsClear() && btFilter.IsClear() &&
+         midFilter.IsClear();
+}
+
+void CQVLDrivePedalsSimulationDSP::cleanOSbuffers() {
+  for (int ch = 0; ch < kNumChannels; ++ch) {
+    upsampled[ch].reset();
+    chainOutput[ch].reset();
+  }
+  workFrames = 0;
+}

@@ -1,0 +1,269 @@
+// Block processing of the drive-pedal algorithm: bypass and meters, the flags, oversampling
+// set-up, knob smoothing and redesign, model switches, and blocks of unusual length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "tests/engine/pedals/DrivePedalTestSupport.h"
+
+namespace {
+
+using namespace drivepedaltest;
+
+bool BitwiseEqual(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+TEST(DrivePedalProcessing, BypassCopiesExactlyAndMetersThePeaks) {
+  Rig rig(48000.0, 256, 7);
+  rig.alg->bypass.store(true);
+  Stereo in;
+  in.l = Noise(300, 0.8f, 1);
+  in.r = Noise(300, 0.3f, 2);
+  in.l[17] = -0.95f;  // the peak is taken from the magnitude
+  in.r[0] = std::numeric_limits<float>::denorm_min();
+  Stereo out = rig.Block(in);
+  EXPECT_TRUE(BitwiseEqual(out.l, in.l));
+  EXPECT_TRUE(BitwiseEqual(out.r, in.r));
+  EXPECT_EQ(rig.inMeters[0], 0.95f);
+  EXPECT_EQ(rig.outMeters[0], 0.95f);
+  EXPECT_EQ(rig.inMeters[1], static_cast<float>(Peak(in.r)));
+  EXPECT_EQ(rig.outMeters[1], rig.inMeters[1]);
+  EXPECT_EQ(rig.alg->lastInputMeters, rig.inMeters);
+  EXPECT_EQ(rig.alg->lastOutputMeters, rig.outMeters);
+  // No set-up ran: the raised flags wait for the next processed block.
+  EXPECT_TRUE(rig.alg->paramsChanged.load());
+  EXPECT_TRUE(rig.alg->setupChanged.load());
+  EXPECT_FALSE(rig.alg->HasResamplers());
+
+  // In place, too.
+  Stereo inPlace = in;
+  float* bufs[2] = {inPlace.l.data(), inPlace.r.data()};
+  rig.alg->ProcessReplacing(bufs, bufs, rig.inMeters, rig.outMeters, 300);
+  EXPECT_TRUE(BitwiseEqual(inPlace.l, in.l));
+
+  // Processing: the meters stay 0.
+  rig.alg->bypass.store(false);
+  rig.Block(in);
+  for (float m : {rig.inMeters[0], rig.inMeters[1], rig.outMeters[0], rig.outMeters[1]})
+    EXPECT_EQ(m, 0.0f);
+  EXPECT_FALSE(rig.alg->paramsChanged.load());
+  EXPECT_FALSE(rig.alg->setupChanged.load());
+}
+
+struct RateCase {
+  double rate;
+  int L;
+};
+
+class DrivePedalOversampling : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(DrivePedalOversampling, FactorAndHighRate) {
+  const RateCase c = GetParam();
+  Rig rig(48000.0, 128, 3);
+  rig.SetRate(c.rate);
+  Stereo none;
+  rig.Block(none);  // a block of 0 frames still sets the algorithm up
+  EXPECT_EQ(rig.alg->GetOversamplingFactor(), c.L);
+  EXPECT_DOUBLE_EQ(rig.alg->GetHighRate(), c.L * c.rate);
+  EXPECT_EQ(rig.alg->HasResamplers(), c.L > 1);
+
+  // And it runs there: a loud block stays finite and non-silent.
+  Stereo in;
+  in.l = Sine(1000, 440.0, c.rate, 0.5f);
+  in.r = in.l;
+  Stereo out = rig.Run(in, 128);
+  EXPECT_TRUE(AllFinite(out.l) && AllFinite(out.r));
+  EXPECT_GT(Peak(out.l, 500), 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DrivePedalOversampling,
+                         ::testing::Values(RateCase{22050, 8}, RateCase{32000, 6},
+                                           RateCase{44100, 4}, RateCase{48000, 4},
+                                           RateCase{50000, 3}, RateCase{88200, 2},
+                                           RateCase{96000, 2}, RateCase{176400, 1},
+                                           RateCase{192000, 1}, RateCase{8000, 24},
+                                           RateCase{11025, 16}, RateCase{44100.5, 4},
+                                           RateCase{60000, 3}, RateCase{352800, 1},
+                                           RateCase{384000, 1}));
+
+TEST(DrivePedalProcessing, RateThatIsNoFinitePositiveNumberKeepsThePreviousRate) {
+  Rig rig(44100.0, 64, 7);
+  Stereo none;
+  rig.Block(none);
+  ASSERT_DOUBLE_EQ(rig.alg->GetHighRate(), 176400.0);
+  for (double bad : {std::nan(""), 0.0, -48000.0, std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+    rig.SetRate(bad);
+    rig.Block(none);
+    EXPECT_EQ(rig.alg->GetOversamplingFactor(), 4) << bad;
+    EXPECT_DOUBLE_EQ(rig.alg->GetHighRate(), 176400.0) << bad;
+    Stereo in;
+    in.l = Noise(200, 0.5f, 3);
+    in.r = in.l;
+    Stereo out = rig.Block(in);
+    EXPECT_TRUE(AllFinite(out.l) && AllFinite(out.r)) << bad;
+    EXPECT_GT(Peak(out.l), 0.0) << bad;
+  }
+}
+
+TEST(DrivePedalProcessing, ZeroFrameBlockRunsInitAndWritesNothing) {
+  Rig rig(96000.0, 32, 5);
+  float sentinel[2][4] = {{9, 9, 9, 9}, {9, 9, 9, 9}};
+  float in[2][4] = {};
+  float* ins[2] = {in[0], in[1]};
+  float* outs[2] = {sentinel[0], sentinel[1]};
+  rig.alg->ProcessReplacing(ins, outs, rig.inMeters, rig.outMeters, 0);
+  EXPECT_EQ(rig.alg->GetModel(), 5);
+  EXPECT_EQ(rig.alg->GetOversamplingFactor(), 2);
+  EXPECT_FALSE(rig.alg->paramsChanged.load());
+  EXPECT_FALSE(rig.alg->setupChanged.load());
+  for (float m : {rig.inMeters[0], rig.inMeters[1], rig.outMeters[0], rig.outMeters[1]})
+    EXPECT_EQ(m, 0.0f);
+  for (auto& row : sentinel)
+    for (float v : row) EXPECT_EQ(v, 9.0f);
+}
+
+// After a set-up the knobs restart from about 0: at 44100 Hz the smoother has b0 = 0.00079091
+// and a1 = -0.998418, so k steps from rest reach target (1 - (1 - b0) (-a1)^(k - 1)); one frame
+// at L = 4 is 2 x 4 steps.
+TEST(DrivePedalProcessing, KnobsGlideUpFromNearZeroAfterARateChange) {
+  Rig rig(48000.0, 256, 0);
+  rig.Settle(48000.0, 256);
+  const float target = rig.alg->GetKnobTarget(0);
+  ASSERT_FLOAT_EQ(target, 0.425f);
+  ASSERT_NEAR(rig.alg->GetSmoothedKnob(0), target, 1e-4);
+
+  rig.SetRate(44100.0);
+  Stereo one(1);
+  rig.Block(one);
+  const double b0 = 0.00079091, a1 = -0.998418;
+  const double expected = target * (1.0 - (1.0 - b0) * std::pow(-a1, 7));
+  EXPECT_NEAR(rig.alg->GetSmoothedKnob(0), expected, 1e-3 * expected);
+
+  // Then it rises steadily towards the target.
+  float previous = rig.alg->GetSmoothedKnob(0);
+  for (int i = 0; i < 40; ++i) {
+    Stereo block(64);
+    rig.Block(block);
+    const float now = rig.alg->GetSmoothedKnob(0);
+    EXPECT_GE(now, previous);
+    EXPECT_LE(now, target + 1e-4f);
+    previous = now;
+  }
+  EXPECT_NEAR(previous, target, 1e-3);
+}
+
+TEST(DrivePedalProcessing, KnobChangeWithinTheThresholdCausesNoGlide) {
+  for (int model : {3, 7}) {
+    Rig rig(48000.0, 256, model);
+    rig.Settle(48000.0, 256);
+    Stereo block(256);
+    rig.Block(block);
+    const unsigned long settled = rig.alg->GetDesignCount();
+    rig.Block(block);
+    EXPECT_EQ(rig.alg->GetDesignCount(), settled) << "settled knobs redesign nothing";
+
+    // Every Init forces one redesign of each knob filter on its first sample (gain, tone or
+    // bass/treble, output, mid): four designs, not one per sample.
+    const float s = rig.alg->GetSmoothedKnob(1);
+    rig.SetKnob(1, s + 5e-5);
+    rig.Block(block);
+    EXPECT_EQ(rig.alg->GetDesignCount(), settled + 4) << model;
+    EXPECT_NEAR(rig.alg->GetSmoothedKnob(1), s, 1e-6) << model;
+
+    // Beyond the threshold the knob glides and its filter follows sample by sample.
+    rig.SetKnob(1, s + 0.01);
+    rig.Block(block);
+    EXPECT_GT(rig.alg->GetDesignCount(), settled + 4 + 200) << model;
+  }
+}
+
+TEST(DrivePedalProcessing, MetalModelTrebleAdvancesBassToo) {
+  // The bass knob sits just inside the threshold of a new target; only a moving treble makes it
+  // take steps towards it under model 7. Under other models the tone knob (the same knob 3)
+  // takes only the one forced step.
+  for (int model : {7, 6}) {
+    Rig rig(48000.0, 256, model);
+    rig.Settle(48000.0, 256);
+    const float bass = rig.alg->GetSmoothedKnob(2);
+    const float bassTarget = bass + 8e-5f;
+    rig.SetKnob(2, bassTarget);
+    rig.SetKnob(3, 0.95);
+    Stereo block(256);
+    rig.Block(block);
+    const float moved = std::fabs(rig.alg->GetSmoothedKnob(2) - bass);
+    if (model == 7) {
+      // (A single-precision smoother stalls once its step falls below half a unit in the last
+      // place, about 4e-5 short of the target here.)
+      EXPECT_GT(moved, 1e-5f);
+      EXPECT_GT(rig.alg->GetSmoothedKnob(3), 0.5f);
+    } else {
+      EXPECT_LT(moved, 1e-6f);
+      EXPECT_EQ(rig.alg->GetSmoothedKnob(3), -0.1f) << "knob 4 only follows under model 7";
+    }
+  }
+}
+
+TEST(DrivePedalProcessing, ModelSwitchClearsStatesButKeepsSmoothedKnobs) {
+  for (int from : {0, 1, 7}) {
+    const int to = from == 7 ? 4 : 7;
+    Rig rig(48000.0, 256, from);
+    rig.Settle(48000.0, 256);
+    Stereo in;
+    in.l = Noise(1024, 0.5f, 4);
+    in.r = Noise(1024, 0.5f, 5);
+    rig.Run(in, 256);
+    ASSERT_FALSE(rig.alg->FilterStatesAreClear());
+    float before[6];
+    for (int k = 0; k < 6; ++k) before[k] = rig.alg->GetSmoothedKnob(k);
+
+    rig.SetModel(to);
+    Stereo none;
+    rig.Block(none);
+    EXPECT_EQ(rig.alg->GetModel(), to);
+    EXPECT_TRUE(rig.alg->FilterStatesAreClear()) << from << " -> " << to;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(rig.alg->GetSmoothedKnob(k), before[k]);
+
+    // No glide from 0 afterwards: each knob the old model followed stays at its target.
+    // (Knob 4 is followed by model 7 only: switching to it starts that one from -0.1.)
+    rig.Run(in, 256);
+    for (int k = 0; k < 6; ++k) {
+      if (k == 3 && from != 7) continue;
+      EXPECT_NEAR(rig.alg->GetSmoothedKnob(k), rig.alg->GetKnobTarget(k), 2e-4) << k;
+    }
+  }
+}
+
+TEST(DrivePedalProcessing, BlockLongerThanTheSetUpRunsInPieces) {
+  for (int model = 0; model < kNumModels; ++model) {
+    Rig pieces(48000.0, 64, model), reference(48000.0, 64, model);
+    pieces.Settle(48000.0, 64);
+    reference.Settle(48000.0, 64);
+    Stereo in;
+    in.l = Noise(1000, 0.4f, 6);
+    in.r = Noise(1000, 0.4f, 7);
+    const Stereo longBlock = pieces.Block(in);  // 1000 frames against buffers for 64
+    const Stereo chunked = reference.Run(in, 64);
+    EXPECT_TRUE(BitwiseEqual(longBlock.l, chunked.l)) << model;
+    EXPECT_TRUE(BitwiseEqual(longBlock.r, chunked.r)) << model;
+    EXPECT_GT(Peak(longBlock.l), 0.0) << model;
+  }
+}
+
+TEST(DrivePedalProcessing, BlockSizeChangeResizesTheWorkBuffers) {
+  Rig rig(44100.0, 16, 2);
+  rig.Settle(44100.0, 16);
+  rig.SetBlockSize(512);
+  rig.Settle(44100.0, 512);
+  Stereo in;
+  in.l = Noise(512, 0.3f, 8);
+  in.r = in.l;
+  const Stereo out = rig.Block(in);
+  EXPECT_TRUE(AllFinite(out.l));
+  EXPECT_TRUE(BitwiseEqual(out.l, out.r));
+}
+
+}  // namespace
