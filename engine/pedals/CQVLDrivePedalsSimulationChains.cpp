@@ -46,69 +46,95 @@ inline float RunInputStage(QVLFilterStage<float, 3>& stage, float u, long channe
 
 }  // namespace
 
+// One sample of each model: knob smoothing first (it may redesign stages before this sample
+// runs through them), then the model's stages in order.
+
 // Model 0: the input network alone, scaled by 0.3.
-void CQVLDrivePedalsSimulationDSP::ProcessKVBooster(float* input, float* output, long sampleCount,
-                                                    long channel) {
-  for (long n = 0; n < sampleCount; ++n) {
-    const float x = input[n];
-    CQVLDrivePedalsSimulationDSP::SlowInit();
-    const float y = RunInputStage<3>(inputFilter, x, channel);
-    output[n] = static_cast<float>(static_cast<double>(y) * 0.3);
-  }
+inline float CQVLDrivePedalsSimulationDSP::SampleKVBooster(float x, long channel) {
+  CQVLDrivePedalsSimulationDSP::SlowInit();
+  const float y = RunInputStage<3>(inputFilter, x, channel);
+  return static_cast<float>(static_cast<double>(y) * 0.3);
 }
 
 // Model 1: input network, first-order gain stage, limiter, level.
-void CQVLDrivePedalsSimulationDSP::ProcessMXR(float* input, float* output, long sampleCount,
-                                              long channel) {
-  for (long n = 0; n < sampleCount; ++n) {
-    const float x = input[n];
-    CQVLDrivePedalsSimulationDSP::SlowInit();
-    const float in = RunInputStage<2>(inputFilter, x, channel);
-    const float gained = RunStage<1>(gainFilter, in, channel);
-    const double clipped = limiter->Process(gained, channel);
-    output[n] = static_cast<float>(RunStage<1>(outputFilter, clipped, channel));
-  }
+inline float CQVLDrivePedalsSimulationDSP::SampleMXR(float x, long channel) {
+  CQVLDrivePedalsSimulationDSP::SlowInit();
+  const float in = RunInputStage<2>(inputFilter, x, channel);
+  const float gained = RunStage<1>(gainFilter, in, channel);
+  const double clipped = limiter->Process(gained, channel);
+  return static_cast<float>(RunStage<1>(outputFilter, clipped, channel));
 }
 
 // Model 2: input network, third-order gain stage, limiter, filter, volume.
-void CQVLDrivePedalsSimulationDSP::ProcessProCoRat(float* input, float* output, long sampleCount,
-                                                   long channel) {
-  for (long n = 0; n < sampleCount; ++n) {
-    const float x = input[n];
-    CQVLDrivePedalsSimulationDSP::SlowInit();
-    const float in = RunInputStage<3>(inputFilter, x, channel);
-    const float gained = RunStage<3>(gainFilter, in, channel);
-    const float clipped = static_cast<float>(limiter->Process(gained, channel));
-    const float toned = RunStage<3>(toneFilter, clipped, channel);
-    output[n] = static_cast<float>(RunStage<1>(outputFilter, static_cast<double>(toned), channel));
-  }
+inline float CQVLDrivePedalsSimulationDSP::SampleProCoRat(float x, long channel) {
+  CQVLDrivePedalsSimulationDSP::SlowInit();
+  const float in = RunInputStage<3>(inputFilter, x, channel);
+  const float gained = RunStage<3>(gainFilter, in, channel);
+  const float clipped = static_cast<float>(limiter->Process(gained, channel));
+  const float toned = RunStage<3>(toneFilter, clipped, channel);
+  return static_cast<float>(RunStage<1>(outputFilter, static_cast<double>(toned), channel));
 }
 
 // Model 3: input network, limiter (the gain knob is its potentiometer), tone, first-order level.
-void CQVLDrivePedalsSimulationDSP::ProcessOD1(float* input, float* output, long sampleCount,
-                                              long channel) {
-  for (long n = 0; n < sampleCount; ++n) {
-    const float x = input[n];
-    CQVLDrivePedalsSimulationDSP::SlowInit();
-    const float in = RunInputStage<2>(inputFilter, x, channel);
-    const float clipped = static_cast<float>(limiter->Process(in, channel));
-    const float toned = RunStage<3>(toneFilter, clipped, channel);
-    output[n] = static_cast<float>(RunStage<1>(outputFilter, static_cast<double>(toned), channel));
-  }
+inline float CQVLDrivePedalsSimulationDSP::SampleOD1(float x, long channel) {
+  CQVLDrivePedalsSimulationDSP::SlowInit();
+  const float in = RunInputStage<2>(inputFilter, x, channel);
+  const float clipped = static_cast<float>(limiter->Process(in, channel));
+  const float toned = RunStage<3>(toneFilter, clipped, channel);
+  return static_cast<float>(RunStage<1>(outputFilter, static_cast<double>(toned), channel));
 }
 
 // Models 4, 5 and 6 share one chain; their designs and limiter set-ups differ.
-void CQVLDrivePedalsSimulationDSP::ProcessSD1(float* input, float* output, long sampleCount,
-                                              long channel) {
+inline float CQVLDrivePedalsSimulationDSP::SampleSD1(float x, long channel) {
+  CQVLDrivePedalsSimulationDSP::SlowInit();
+  const float in = RunInputStage<2>(inputFilter, x, channel);
+  const float clipped = static_cast<float>(limiter->Process(in, channel));
+  const float toned = RunStage<3>(toneFilter, clipped, channel);
+  return static_cast<float>(RunStage<3>(outputFilter, static_cast<double>(toned), channel));
+}
+
+// Model 7: input network, mid boost, gain stage in double precision, limiter, the two fixed
+// filters after it, bass/treble and mid equalisers, then the level knob as a plain multiplier.
+inline float CQVLDrivePedalsSimulationDSP::SampleMetalZone(float x, long channel) {
+  CQVLDrivePedalsSimulationDSP::SlowInit();
+  const float in = RunInputStage<3>(inputFilter, x, channel);
+  const double boosted = RunStage<3>(op1Filter, static_cast<double>(in), channel);
+  const double gained = RunStage<3>(gainFilterDouble, boosted, channel);
+  const double clipped = limiter->Process(gained, channel);
+  const double post = RunStage<2>(postDistFilter, clipped, channel);
+  const double shaped = RunStage<5>(op3Filter, post, channel);
+  const double eq = RunStage<3>(btFilter, shaped, channel);
+  const float mid = static_cast<float>(RunStage<4>(midFilter, eq, channel));
+  return mid * knobs[1].smoothed;
+}
+
+// Both channels sample by sample, channel 0 first: each channel's knob values then follow one
+// continuous glide (running one channel's whole block before the other's would make each
+// channel's knobs jump by a block's worth of smoother steps at every block boundary).
+template <float (CQVLDrivePedalsSimulationDSP::*kSample)(float, long)>
+void CQVLDrivePedalsSimulationDSP::RunStereo(const float* input0, const float* input1,
+                                             float* output0, float* output1, long sampleCount) {
   for (long n = 0; n < sampleCount; ++n) {
-    const float x = input[n];
-    CQVLDrivePedalsSimulationDSP::SlowInit();
-    const float in = RunInputStage<2>(inputFilter, x, channel);
-    const float clipped = static_cast<float>(limiter->Process(in, channel));
-    const float toned = RunStage<3>(toneFilter, clipped, channel);
-    output[n] = static_cast<float>(RunStage<3>(outputFilter, static_cast<double>(toned), channel));
+    const float x0 = input0[n];
+    const float x1 = input1[n];
+    output0[n] = (this->*kSample)(x0, 0);
+    output1[n] = (this->*kSample)(x1, 1);
   }
 }
+
+// One channel alone, each sample read before it is written.
+#define QVL_CHAIN_OPERATION(Name)                                                            \
+  void CQVLDrivePedalsSimulationDSP::Process##Name(float* input, float* output,              \
+                                                   long sampleCount, long channel) {         \
+    for (long n = 0; n < sampleCount; ++n) output[n] = Sample##Name(input[n], channel);      \
+  }
+QVL_CHAIN_OPERATION(KVBooster)
+QVL_CHAIN_OPERATION(MXR)
+QVL_CHAIN_OPERATION(ProCoRat)
+QVL_CHAIN_OPERATION(OD1)
+QVL_CHAIN_OPERATION(SD1)
+QVL_CHAIN_OPERATION(MetalZone)
+#undef QVL_CHAIN_OPERATION
 
 void CQVLDrivePedalsSimulationDSP::ProcessTS9(float* input, float* output, long sampleCount,
                                               long channel) {
@@ -120,21 +146,40 @@ void CQVLDrivePedalsSimulationDSP::ProcessTS808(float* input, float* output, lon
   ProcessSD1(input, output, sampleCount, channel);
 }
 
-// Model 7: input network, mid boost, gain stage in double precision, limiter, the two fixed
-// filters after it, bass/treble and mid equalisers, then the level knob as a plain multiplier.
-void CQVLDrivePedalsSimulationDSP::ProcessMetalZone(float* input, float* output, long sampleCount,
-                                                    long channel) {
-  for (long n = 0; n < sampleCount; ++n) {
-    const float x = input[n];
-    CQVLDrivePedalsSimulationDSP::SlowInit();
-    const float in = RunInputStage<3>(inputFilter, x, channel);
-    const double boosted = RunStage<3>(op1Filter, static_cast<double>(in), channel);
-    const double gained = RunStage<3>(gainFilterDouble, boosted, channel);
-    const double clipped = limiter->Process(gained, channel);
-    const double post = RunStage<2>(postDistFilter, clipped, channel);
-    const double shaped = RunStage<5>(op3Filter, post, channel);
-    const double eq = RunStage<3>(btFilter, shaped, channel);
-    const float mid = static_cast<float>(RunStage<4>(midFilter, eq, channel));
-    output[n] = mid * knobs[1].smoothed;
+void CQVLDrivePedalsSimulationDSP::SelectChain(int forModel) {
+  using Self = CQVLDrivePedalsSimulationDSP;
+  switch (forModel) {
+    case 0:
+      chain = &Self::ProcessKVBooster;
+      stereoChain = &Self::RunStereo<&Self::SampleKVBooster>;
+      break;
+    case 1:
+      chain = &Self::ProcessMXR;
+      stereoChain = &Self::RunStereo<&Self::SampleMXR>;
+      break;
+    case 2:
+      chain = &Self::ProcessProCoRat;
+      stereoChain = &Self::RunStereo<&Self::SampleProCoRat>;
+      break;
+    case 3:
+      chain = &Self::ProcessOD1;
+      stereoChain = &Self::RunStereo<&Self::SampleOD1>;
+      break;
+    case 5:
+      chain = &Self::ProcessTS9;
+      stereoChain = &Self::RunStereo<&Self::SampleSD1>;
+      break;
+    case 6:
+      chain = &Self::ProcessTS808;
+      stereoChain = &Self::RunStereo<&Self::SampleSD1>;
+      break;
+    case 7:
+      chain = &Self::ProcessMetalZone;
+      stereoChain = &Self::RunStereo<&Self::SampleMetalZone>;
+      break;
+    default:  // 4, and any model outside 0 to 7
+      chain = &Self::ProcessSD1;
+      stereoChain = &Self::RunStereo<&Self::SampleSD1>;
+      break;
   }
 }

@@ -12,13 +12,6 @@
 
 namespace {
 
-constexpr uint32_t FourCharCode(char a, char b, char c, char d) {
-  return (static_cast<uint32_t>(static_cast<unsigned char>(a)) << 24) |
-         (static_cast<uint32_t>(static_cast<unsigned char>(b)) << 16) |
-         (static_cast<uint32_t>(static_cast<unsigned char>(c)) << 8) |
-         static_cast<uint32_t>(static_cast<unsigned char>(d));
-}
-
 struct FactoryPreset {
   const char* name;
   float values[8];  // Effect State, Model, knob 1 to knob 6 (physical values)
@@ -56,7 +49,7 @@ CQVLDrivePedalsSimulationDSP::CQVLDrivePedalsSimulationDSP(double sampleRate_,
       baseRate(std::isfinite(sampleRate_) && sampleRate_ > 0.0 ? sampleRate_ : 48000.0) {
   longName = "Velvet Grind";
   shortName = "Velvet Grind";
-  algorithmId = FourCharCode('v', 'g', 'r', 's');
+  algorithmId = QVLFourCharCode("vgrs");
 
   long key = 0;
   for (const FactoryPreset& preset : kFactoryPresets) {
@@ -78,6 +71,7 @@ CQVLDrivePedalsSimulationDSP::CQVLDrivePedalsSimulationDSP(double sampleRate_,
   for (KnobRecord& knob : knobs) knob = KnobRecord{-0.1f, 0.0f, 0.0f};
   forceRedesign = true;
   oversampling = 1;
+  SelectChain(0);
 }
 
 CQVLDrivePedalsSimulationDSP::~CQVLDrivePedalsSimulationDSP() {

@@ -116,6 +116,8 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   bool FilterStatesAreClear() const;
 
   using ChainOperation = void (CQVLDrivePedalsSimulationDSP::*)(float*, float*, long, long);
+  using StereoChainOperation = void (CQVLDrivePedalsSimulationDSP::*)(const float*, const float*,
+                                                                      float*, float*, long);
 
   static constexpr int kNumKnobs = 6;
   static constexpr int kNumChannels = 2;
@@ -126,6 +128,17 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
     float target;
     float state;
   };
+
+  // One sample of a model chain on one channel.
+  float SampleKVBooster(float x, long channel);
+  float SampleMXR(float x, long channel);
+  float SampleProCoRat(float x, long channel);
+  float SampleOD1(float x, long channel);
+  float SampleSD1(float x, long channel);
+  float SampleMetalZone(float x, long channel);
+  template <float (CQVLDrivePedalsSimulationDSP::*kSample)(float, long)>
+  void RunStereo(const float* input0, const float* input1, float* output0, float* output1,
+                 long sampleCount);
 
   bool KnobMoved(int knob) const;
   void SmootherStep(int knob);
@@ -145,6 +158,8 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   int model = 0;
   int previousModel = -1;
   ChainOperation chain = &CQVLDrivePedalsSimulationDSP::ProcessKVBooster;
+  // The same model's chain over both channels at once, which the block processing runs.
+  StereoChainOperation stereoChain = nullptr;
 
   KnobRecord knobs[kNumKnobs] = {};
   bool forceRedesign = true;

@@ -72,7 +72,7 @@ void CQVLDrivePedalsSimulationDSP::ProcessReplacing(float** inputs, float** outp
   outputMeters[0] = outputMeters[1] = 0.0f;
   if (frames < 0) frames = 0;
 
-  if (bypass.load(std::memory_order_acquire) || (model != 0 && limiter == nullptr)) {
+  if (IsBypassed() || (model != 0 && limiter == nullptr)) {
     for (int ch = 0; ch < kNumChannels; ++ch) {
       const float* in = inputs[ch];
       float* out = outputs[ch];
@@ -91,8 +91,8 @@ void CQVLDrivePedalsSimulationDSP::ProcessReplacing(float** inputs, float** outp
     return;
   }
 
-  const bool setup = setupChanged.exchange(false, std::memory_order_acq_rel);
-  const bool params = paramsChanged.exchange(false, std::memory_order_acq_rel);
+  const bool setup = TakeSetupChanged();
+  const bool params = TakeParamsChanged();
   if (setup)
     Init(true);
   else if (params)
@@ -121,7 +121,7 @@ void CQVLDrivePedalsSimulationDSP::ProcessReplacing(float** inputs, float** outp
 void CQVLDrivePedalsSimulationDSP::ProcessBlock(float* const* inputs, float* const* outputs,
                                                 long frames) {
   if (oversampling == 1 || !resamplers[0] || !resamplers[1]) {
-    for (long ch = 0; ch < kNumChannels; ++ch) (this->*chain)(inputs[ch], outputs[ch], frames, ch);
+    (this->*stereoChain)(inputs[0], inputs[1], outputs[0], outputs[1], frames);
     return;
   }
   const int L = oversampling;
@@ -129,7 +129,7 @@ void CQVLDrivePedalsSimulationDSP::ProcessBlock(float* const* inputs, float* con
     // Work buffers released outside a set-up: silence, and set up again at the next block.
     std::fill(outputs[0], outputs[0] + frames, 0.0f);
     std::fill(outputs[1], outputs[1] + frames, 0.0f);
-    setupChanged.store(true, std::memory_order_release);
+    RaiseSetupChanged();
     return;
   }
   // Longer blocks than the work buffers hold run in pieces.
@@ -138,8 +138,8 @@ void CQVLDrivePedalsSimulationDSP::ProcessBlock(float* const* inputs, float* con
     const long high = piece * L;
     for (int ch = 0; ch < kNumChannels; ++ch)
       resamplers[ch]->Upsample(inputs[ch] + done, upsampled[ch].get(), piece);
-    for (long ch = 0; ch < kNumChannels; ++ch)
-      (this->*chain)(upsampled[ch].get(), ChainBuffer(static_cast<int>(ch)), high, ch);
+    (this->*stereoChain)(upsampled[0].get(), upsampled[1].get(), ChainBuffer(0), ChainBuffer(1),
+                         high);
     for (int ch = 0; ch < kNumChannels; ++ch)
       resamplers[ch]->Downsample(ChainBuffer(ch), outputs[ch] + done, piece);
     done += piece;
@@ -221,19 +221,6 @@ void CQVLDrivePedalsSimulationDSP::SetUpOversampling() {
   for (int ch = 0; ch < kNumChannels; ++ch) {
     upsampled[ch].reset(new float[high]());
     chainOutput[ch].reset(new float[history + high]());
-  }
-}
-
-void CQVLDrivePedalsSimulationDSP::SelectChain(int forModel) {
-  switch (forModel) {
-    case 0: chain = &CQVLDrivePedalsSimulationDSP::ProcessKVBooster; break;
-    case 1: chain = &CQVLDrivePedalsSimulationDSP::ProcessMXR; break;
-    case 2: chain = &CQVLDrivePedalsSimulationDSP::ProcessProCoRat; break;
-    case 3: chain = &CQVLDrivePedalsSimulationDSP::ProcessOD1; break;
-    case 5: chain = &CQVLDrivePedalsSimulationDSP::ProcessTS9; break;
-    case 6: chain = &CQVLDrivePedalsSimulationDSP::ProcessTS808; break;
-    case 7: chain = &CQVLDrivePedalsSimulationDSP::ProcessMetalZone; break;
-    default: chain = &CQVLDrivePedalsSimulationDSP::ProcessSD1; break;  // 4 and out of range
   }
 }
 
