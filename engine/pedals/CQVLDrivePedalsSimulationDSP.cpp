@@ -65,7 +65,7 @@ CQVLDrivePedalsSimulationDSP::CQVLDrivePedalsSimulationDSP(double sampleRate_,
 
   LoadAudioPreset(0);
 
-  limiter = new CQVLFQDiodeLimiterSimulation(baseRate, kNumChannels);
+  limiter.reset(new CQVLFQDiodeLimiterSimulation(baseRate, kNumChannels));
 
   previousModel = -1;
   for (KnobRecord& knob : knobs) knob = KnobRecord{-0.1f, 0.0f, 0.0f};
@@ -76,8 +76,7 @@ CQVLDrivePedalsSimulationDSP::CQVLDrivePedalsSimulationDSP(double sampleRate_,
 
 CQVLDrivePedalsSimulationDSP::~CQVLDrivePedalsSimulationDSP() {
   Suspend();
-  delete limiter;
-  limiter = nullptr;
+  limiter.reset();
   for (auto& resampler : resamplers) resampler.reset();
   cleanOSbuffers();
 }

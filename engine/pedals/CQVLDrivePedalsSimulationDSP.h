@@ -186,6 +186,6 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   QVLFilterStage<double, 3> btFilter;
   QVLFilterStage<double, 4> midFilter;
 
-  CQVLFQDiodeLimiterSimulation* limiter = nullptr;
+  std::unique_ptr<CQVLFQDiodeLimiterSimulation> limiter;
   unsigned long designCount = 0;
 };
