@@ -83,7 +83,7 @@ class Spawn : public testing::Test {
     ASSERT_EQ(chmod(program_.c_str(), 0700), 0);
   }
   void TearDown() override {
-    for (const char* f : {"/record", "/args", "/args.tmp", "/INJECTED"})
+    for (const char* f : {"/record", "/args", "/args.tmp", "/INJECTED", "/xdg-open"})
       unlink((dir_ + f).c_str());
     rmdir(dir_.c_str());
   }
@@ -147,6 +147,23 @@ TEST_F(Spawn, FindsProgramsInPathAndReportsMissingOnes) {
   const char* empty[] = {"", nullptr};
   EXPECT_EQ(QVLSpawnDetached(empty), paramErr);
   EXPECT_EQ(QVLSpawnDetached(nullptr), paramErr);
+}
+
+TEST_F(Spawn, WithoutARecorderTheURLGoesToTheOpenerFoundInPath) {
+  // The recording program stands in for the desktop's opener, so no browser starts.
+  ASSERT_EQ(link(program_.c_str(), (dir_ + "/xdg-open").c_str()), 0);
+  const char* oldPath = getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  setenv("PATH", dir_.c_str(), 1);
+  CFURLRef url = MakeURL("https://www.example.com/a?b=$(c)");
+  ASSERT_NE(url, nullptr);
+  const OSStatus status = LSOpenCFURLRef(url, nullptr);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"https://www.example.com/a?b=$(c)"}));
+  unlink((dir_ + "/xdg-open").c_str());
+  EXPECT_EQ(LSOpenCFURLRef(url, nullptr), kLSApplicationNotFoundErr);
+  setenv("PATH", saved.c_str(), 1);
+  EXPECT_EQ(status, noErr);
+  CFRelease(url);
 }
 
 TEST_F(Spawn, AProgramThatCannotBeExecutedIsReported) {
