@@ -7,6 +7,7 @@
 
 #include "engine/pedals/CQVLDrivePedalsSimulationDSP.h"
 #include "engine/pedals/CQVLFQDiodeLimiterSimulation.h"
+#include "engine/pedals/QVLDenormalGuard.h"
 #include "engine/pedals/QVLPedalFilterDesigns.h"
 #include "params/QVLBuildFlavour.h"
 
@@ -90,6 +91,9 @@ void CQVLDrivePedalsSimulationDSP::ProcessReplacing(float** inputs, float** outp
     lastOutputMeters = outputMeters;
     return;
   }
+
+  // Decaying tails would otherwise run through subnormal numbers, several times slower.
+  QVLDenormalGuard flushDenormals;
 
   const bool setup = TakeSetupChanged();
   const bool params = TakeParamsChanged();

@@ -2,9 +2,14 @@
 // set-up, knob smoothing and redesign, model switches, and blocks of unusual length.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "tests/engine/pedals/DrivePedalTestSupport.h"
 
@@ -265,5 +270,47 @@ TEST(DrivePedalProcessing, BlockSizeChangeResizesTheWorkBuffers) {
   EXPECT_TRUE(AllFinite(out.l));
   EXPECT_TRUE(BitwiseEqual(out.l, out.r));
 }
+
+// On the decaying tail after the input stops, nothing subnormal comes out: the treble booster
+// reaches the subnormal range within a fraction of a second, the overdrive after about 9 s.
+TEST(DrivePedalProcessing, DecayingTailNeverComesOutSubnormal) {
+  for (const auto& c : {std::pair<int, double>{0, 1.0}, std::pair<int, double>{3, 12.0}}) {
+    Rig rig(48000.0, 512, c.first);
+    rig.Settle(48000.0, 512);
+    Stereo in;
+    in.l = Noise(4096, 0.5f, 9);
+    in.r = in.l;
+    rig.Run(in, 512);
+    Stereo silence(512), out;
+    long subnormal = 0;
+    double quietest = 1.0;
+    for (long block = 0; block < static_cast<long>(c.second * 48000.0 / 512); ++block) {
+      rig.Block(silence, out);
+      for (float v : out.l) subnormal += (v != 0.0f && std::fabs(v) < FLT_MIN);
+      quietest = std::min(quietest, Peak(out.l));
+    }
+    EXPECT_EQ(subnormal, 0) << "model " << c.first;
+    EXPECT_LT(quietest, 1e-37) << "the tail reached the subnormal range, model " << c.first;
+  }
+}
+
+#if defined(__SSE__)
+TEST(DrivePedalProcessing, CallersFloatingPointModeIsRestored) {
+  const unsigned saved = _mm_getcsr();
+  for (unsigned mode : {saved & ~0x8040u, saved | 0x8040u}) {
+    _mm_setcsr(mode);
+    Rig rig(48000.0, 64, 4);
+    Stereo in;
+    in.l = Noise(64, 0.5f, 10);
+    in.r = in.l;
+    rig.Block(in);
+    EXPECT_EQ(_mm_getcsr(), mode);
+    rig.alg->bypass.store(true);
+    rig.Block(in);
+    EXPECT_EQ(_mm_getcsr(), mode);
+  }
+  _mm_setcsr(saved);
+}
+#endif
 
 }  // namespace
