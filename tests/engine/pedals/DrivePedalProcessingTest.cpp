@@ -296,6 +296,9 @@ TEST(DrivePedalProcessing, DecayingTailNeverComesOutSubnormal) {
 
 #if defined(__SSE__)
 TEST(DrivePedalProcessing, CallersFloatingPointModeIsRestored) {
+  // The control bits (rounding, masks, flush-to-zero, denormals-are-zero), not the sticky
+  // exception flags in the low six bits.
+  auto control = [] { return _mm_getcsr() & ~0x3Fu; };
   const unsigned saved = _mm_getcsr();
   for (unsigned mode : {saved & ~0x8040u, saved | 0x8040u}) {
     _mm_setcsr(mode);
@@ -304,10 +307,10 @@ TEST(DrivePedalProcessing, CallersFloatingPointModeIsRestored) {
     in.l = Noise(64, 0.5f, 10);
     in.r = in.l;
     rig.Block(in);
-    EXPECT_EQ(_mm_getcsr(), mode);
+    EXPECT_EQ(control(), mode & ~0x3Fu);
     rig.alg->bypass.store(true);
     rig.Block(in);
-    EXPECT_EQ(_mm_getcsr(), mode);
+    EXPECT_EQ(control(), mode & ~0x3Fu);
   }
   _mm_setcsr(saved);
 }
