@@ -103,8 +103,8 @@ void CQVLDrivePedalsSimulationDSP::ProcessReplacing(float** inputs, float** outp
     Init(false);
   if (frames == 0) return;
 
-  // A NaN or infinite input would poison every state it reaches (and must never reach the
-  // limiter's curve lookup): this block is silenced and the processing memory cleared.
+  // A NaN or infinite input would poison every state it reaches for good: this block is
+  // silenced and the processing memory cleared, so the next block plays normally.
   if (HasNonFinite(inputs[0], frames) || HasNonFinite(inputs[1], frames)) {
     ClearProcessingState();
     std::fill(outputs[0], outputs[0] + frames, 0.0f);
