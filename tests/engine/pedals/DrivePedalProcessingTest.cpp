@@ -258,6 +258,18 @@ TEST(DrivePedalProcessing, BlockLongerThanTheSetUpRunsInPieces) {
   }
 }
 
+TEST(DrivePedalProcessing, ZeroBlockSizeStillProcessesEveryFrame) {
+  Rig zero(96000.0, 0, 5), reference(96000.0, 128, 5);
+  zero.Settle(96000.0, 128);
+  reference.Settle(96000.0, 128);
+  Stereo in;
+  in.l = Noise(300, 0.4f, 11);
+  in.r = Noise(300, 0.4f, 12);
+  const Stereo a = zero.Block(in), b = reference.Block(in);
+  EXPECT_TRUE(BitwiseEqual(a.l, b.l));
+  EXPECT_TRUE(BitwiseEqual(a.r, b.r));
+}
+
 TEST(DrivePedalProcessing, BlockSizeChangeResizesTheWorkBuffers) {
   Rig rig(44100.0, 16, 2);
   rig.Settle(44100.0, 16);
