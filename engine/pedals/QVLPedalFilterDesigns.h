@@ -1,5 +1,5 @@
 // Filter designs of the drive-pedal models: each one builds the analog transfer function of a
-// piece of a pedal's circuit (six-entry polynomials in s, entry 0 the coefficient of s^5, entry 5
+// stage of a pedal's circuit (six-entry polynomials in s, entry 0 the coefficient of s^5, entry 5
 // the constant) and turns it into a digital filter with the bilinear transform at the rate fs at
 // which the model chains run (oversampling factor x base sample rate).
 //
