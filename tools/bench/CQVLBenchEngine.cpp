@@ -2,13 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "tools/render/CQVLDemoPhrase.h"
 
+namespace {
+
+// The phrase per rate, synthesised once for all cases.
+const std::vector<float>& Phrase(double rate) {
+  static std::map<double, std::vector<float>> phrases;
+  auto it = phrases.find(rate);
+  if (it == phrases.end()) it = phrases.emplace(rate, CQVLDemoPhrase::Synthesise(rate)).first;
+  return it->second;
+}
+
+}  // namespace
+
 CQVLBenchEngine::CQVLBenchEngine(double rate, int model)
-    : engine_(new CQVLFretForgePlugInDSP(false, false)),
-      rate_(rate),
-      phrase_(CQVLDemoPhrase::Synthesise(rate)) {
+    : engine_(new CQVLFretForgePlugInDSP(false, false)), rate_(rate), phrase_(Phrase(rate)) {
   for (auto* v : {&in_[0], &in_[1], &out_[0], &out_[1]}) v->assign(kBlock, 0.0f);
   changed_.assign(static_cast<size_t>(std::max(engine_->GetMaxNumSetParameterChangedParams(),
                                                engine_->GetMaxNumProcessingChangedParams())),

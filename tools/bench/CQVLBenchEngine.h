@@ -36,7 +36,7 @@ class CQVLBenchEngine {
  private:
   CQVLFretForgePlugInDSP* engine_;
   double rate_;
-  std::vector<float> phrase_;
+  const std::vector<float>& phrase_;  // shared by every engine of that rate
   size_t position_ = 0;
   std::vector<float> in_[2], out_[2];
   std::vector<long> changed_;

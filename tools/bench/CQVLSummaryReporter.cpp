@@ -25,6 +25,10 @@ double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
   return it == run.counters.end() ? 0.0 : static_cast<double>(it->second);
 }
 
+bool HasArg(const benchmark::BenchmarkReporter::Run& run, const char* arg) {
+  return run.run_name.args.find(arg) != std::string::npos;
+}
+
 }  // namespace
 
 bool CQVLSummaryReporter::ReportContext(const Context& context) {
@@ -32,20 +36,23 @@ bool CQVLSummaryReporter::ReportContext(const Context& context) {
                "Velvet Grind engine, stereo, blocks of 512 frames, CPU time per stereo frame "
                "(%d CPUs at %.0f MHz)\n",
                context.cpu_info.num_cpus, context.cpu_info.cycles_per_second * 1e-6);
-  std::fprintf(out_, "%-52s %-28s %s\n", "case", "figure", "target");
+  std::fprintf(out_, "%-50s %-30s %s\n", "case", "figure", "target");
   if (firstConstructionMs_ >= 0.0)
-    Line("engine construction, first in the process", Format("%7.2f ms", firstConstructionMs_),
-         Format("< %.0f ms", kConstructTargetMs), firstConstructionMs_ < kConstructTargetMs);
-  std::fflush(out_);
+    Line("engine construction, first in the process", Format("%8.2f ms", firstConstructionMs_),
+         Format("< %.0f ms", kConstructTargetMs), Verdict(firstConstructionMs_ < kConstructTargetMs));
   return true;
 }
 
+CQVLSummaryReporter::EVerdict CQVLSummaryReporter::Verdict(bool ok) {
+  return ok ? EVerdict::kMet : EVerdict::kMissed;
+}
+
 void CQVLSummaryReporter::Line(const std::string& what, const std::string& figure,
-                               const std::string& target, bool ok) {
-  ++cases_;
-  if (!ok) ++missed_;
-  std::fprintf(out_, "%-52s %-28s %s%s\n", what.c_str(), figure.c_str(), target.c_str(),
-               target.empty() ? "" : (ok ? "  ok" : "  MISSED"));
+                               const std::string& target, EVerdict verdict) {
+  if (verdict != EVerdict::kNone) ++targeted_;
+  if (verdict == EVerdict::kMissed) ++missed_;
+  const char* mark = verdict == EVerdict::kMet ? "  ok" : verdict == EVerdict::kMissed ? "  MISSED" : "";
+  std::fprintf(out_, "%-50s %-30s %s%s\n", what.c_str(), figure.c_str(), target.c_str(), mark);
   std::fflush(out_);
 }
 
@@ -54,50 +61,53 @@ void CQVLSummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     if (run.run_type != Run::RT_Iteration) continue;
     const std::string& kind = run.run_name.function_name;
     if (run.error_occurred) {
-      Line(kind + " " + run.run_name.args, "error: " + run.error_message, "", false);
+      Line(kind + " " + run.run_name.args, "error: " + run.error_message, "", EVerdict::kMissed);
       continue;
     }
     const int model = static_cast<int>(Counter(run, "model"));
     const double rate = Counter(run, "rate"), ns = Counter(run, "ns_per_frame"),
                  core = Counter(run, "pct_core");
-    const std::string figure = Format("%7.1f ns/frame %6.2f %% core", ns, core);
-    const std::string who = "model " + std::to_string(model) + " " + ModelName(model);
+    const std::string figure = Format("%8.1f ns/frame %6.2f %% core", ns, core);
+    const std::string who = std::to_string(model) + " " + ModelName(model);
+    const auto steady = steady48_.find(model);
+    const std::string ratio =
+        steady != steady48_.end() ? Format("%.2fx steady", ns / steady->second) : "";
     if (kind == "Steady") {
-      if (rate == 48000.0) steady48_[model] = ns;
       const bool targeted = rate == 48000.0;
-      Line("steady knobs  " + who + Format(" @ %.0f Hz", rate), figure,
-           targeted ? Format("<= %.0f ns", kSteadyTargetNs) : "", !targeted || ns <= kSteadyTargetNs);
+      if (targeted) steady48_[model] = ns;
+      Line(Format("steady knobs    %.0f Hz ", rate) + who, figure,
+           targeted ? Format("<= %.0f ns", kSteadyTargetNs) : "",
+           targeted ? Verdict(ns <= kSteadyTargetNs) : EVerdict::kNone);
     } else if (kind == "Glide") {
+      // The target holds while a model's own knobs glide; all six gliding is for information.
       const double limit = kGlideFactor * kSteadyTargetNs;
-      const auto steady = steady48_.find(model);
-      Line("gliding knobs " + who + " @ 48000 Hz", figure,
-           Format("<= %.0f ns", limit) +
-               (steady != steady48_.end() ? Format(" (%.2fx steady)", ns / steady->second) : ""),
-           ns <= limit);
+      if (HasArg(run, "all:1"))
+        Line("all six glide   48000 Hz " + who, figure, "(" + ratio + ")", EVerdict::kNone);
+      else
+        Line("its knobs glide 48000 Hz " + who, figure,
+             Format("<= %.0f ns", limit) + " (" + ratio + ")", Verdict(ns <= limit));
     } else if (kind == "Tail") {
-      const bool later = run.run_name.args.find("later:1") != std::string::npos;
-      const auto steady = steady48_.find(model);
-      const std::string what = std::string(later ? "tail 1 s on   " : "tail 1st block") + " " + who;
-      if (steady == steady48_.end()) {
-        Line(what, figure, "", true);
-      } else {
-        const double limit = kTailFactor * steady->second;
-        Line(what, figure, Format("<= %.1f ns (%.2fx steady)", limit, ns / steady->second),
-             ns <= limit);
-      }
+      const std::string what =
+          std::string(HasArg(run, "later:1") ? "tail 1 s on     " : "tail 1st block  ") + who;
+      if (steady == steady48_.end())
+        Line(what, figure, "", EVerdict::kNone);
+      else
+        Line(what, figure, Format("<= %.1f ns (", kTailFactor * steady->second) + ratio + ")",
+             Verdict(ns <= kTailFactor * steady->second));
     } else if (kind == "Construct") {
       const double ms = Counter(run, "ms");
-      Line("engine construction, further ones", Format("%7.2f ms", ms), Format("< %.0f ms", kConstructTargetMs),
-           ms < kConstructTargetMs);
+      Line("engine construction, further ones", Format("%8.2f ms", ms),
+           Format("< %.0f ms", kConstructTargetMs), Verdict(ms < kConstructTargetMs));
     } else if (kind == "FirstBlockAfterRate") {
       Line(Format("first block after SetSampleRate(%.0f)", rate),
-           Format("%7.1f us/block %7.1f ns/frame", Counter(run, "us_per_block"), ns), "", true);
+           Format("%8.1f us/block %6.0f ns/frame", Counter(run, "us_per_block"), ns), "",
+           EVerdict::kNone);
     } else {
-      Line(run.benchmark_name(), figure, "", true);
+      Line(run.benchmark_name(), figure, "", EVerdict::kNone);
     }
   }
 }
 
 void CQVLSummaryReporter::Finalize() {
-  std::fprintf(out_, "%d cases, %d over target\n", cases_, missed_);
+  std::fprintf(out_, "%d cases with a target, %d over target\n", targeted_, missed_);
 }

@@ -25,12 +25,14 @@ class CQVLSummaryReporter : public benchmark::BenchmarkReporter {
   void Finalize() override;
 
  private:
+  enum class EVerdict { kNone, kMet, kMissed };
+  static EVerdict Verdict(bool ok);
   void Line(const std::string& what, const std::string& figure, const std::string& target,
-            bool ok);
+            EVerdict verdict);
 
   std::FILE* out_;
   std::map<int, double> steady48_;  // model -> ns per frame at 48000 Hz
   double firstConstructionMs_ = -1.0;
   int missed_ = 0;
-  int cases_ = 0;
+  int targeted_ = 0;
 };

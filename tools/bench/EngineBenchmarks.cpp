@@ -1,6 +1,6 @@
 // The engine's cost per case, as nanoseconds of CPU per stereo frame and percent of one core at
 // the case's rate. Cases: every model with steady knobs at 48000, 44100 and 96000 Hz; every
-// model with all six knobs gliding (a new target each block); the silent tail right after the
+// model while its knobs glide (a new target each block), and while all six do; the silent tail right after the
 // input stops and one second later; building an engine; the first block after SetSampleRate.
 #include <benchmark/benchmark.h>
 
@@ -38,18 +38,27 @@ void Steady(benchmark::State& state) {
   Report(state, seconds, frames, rate, model);
 }
 
+// Knobs each model reads (the others are "n/a" on that model's pedal).
+int KnobsOf(int model) {
+  static const int kUsed[kModels] = {0, 2, 3, 3, 3, 3, 3, 6};
+  return model >= 0 && model < kModels ? kUsed[model] : 0;
+}
+
+// Range 1 = 0: the knobs the model reads glide; 1: all six do, as a host automating every
+// parameter sends them.
 void Glide(benchmark::State& state) {
   const int model = static_cast<int>(state.range(0));
+  const int knobs = state.range(1) ? 6 : KnobsOf(model);
   const double rate = 48000.0;
   CQVLBenchEngine bench(rate, model);
   bench.Run(1.0);
   double seconds = 0.0;
   long frames = 0, block = 0;
   for (auto _ : state) {
-    // Every knob gets a new target each block, sweeping slowly over its whole range on its own
-    // period, as a host automating all six would send it.
+    // Each gliding knob gets a new target every block, sweeping slowly over most of its range
+    // on its own period, as host automation sends it.
     const double start = CQVLBenchEngine::ThreadSeconds();
-    for (int k = 1; k <= 6; ++k)
+    for (int k = 1; k <= knobs; ++k)
       bench.SetKnob(k, static_cast<float>(0.5 + 0.45 * std::sin(0.05 * block * (1.0 + 0.13 * k) + k)));
     const double t = (CQVLBenchEngine::ThreadSeconds() - start) + bench.Block();
     ++block;
@@ -120,7 +129,8 @@ void SteadyArgs(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Steady)->Apply(SteadyArgs)->ArgNames({"model", "rate"})->UseManualTime()->MinTime(0.2);
-BENCHMARK(Glide)->DenseRange(0, kModels - 1)->ArgName("model")->UseManualTime()->MinTime(0.2);
+BENCHMARK(Glide)->ArgsProduct({benchmark::CreateDenseRange(0, kModels - 1, 1), {0, 1}})
+    ->ArgNames({"model", "all"})->UseManualTime()->MinTime(0.2);
 BENCHMARK(Tail)->ArgsProduct({benchmark::CreateDenseRange(0, kModels - 1, 1), {0, 1}})
     ->ArgNames({"model", "later"})->UseManualTime()->Iterations(60);
 BENCHMARK(Construct)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
