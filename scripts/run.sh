@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Release, and runs the product's main job.
+# Installs what is missing, builds Release, and runs the product's main job: the offline renderer.
+# Without arguments it renders its built-in guitar phrase, dry and through every factory preset,
+# into velvet-grind-demo/ and prints the files it wrote; arguments go to velvet-grind-render
+# (see --help), e.g. bash scripts/run.sh -m "9 Screamer" in.wav out.wav
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-exec build/release/bin/velvet-grind-params "$@"
+exec build/release/bin/velvet-grind-render "$@"
