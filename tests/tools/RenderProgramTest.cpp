@@ -136,6 +136,18 @@ TEST_F(RenderProgram, BypassIsBitExactForEverySignalLayoutAndFormat) {
   }
 }
 
+// The input is read to its end before the output is renamed into place, so a file can be
+// rendered onto itself.
+TEST_F(RenderProgram, OutputMayReplaceTheInput) {
+  const Channels signal = {Sine(500.0, 0.5, 44100, 5000), Impulse(5000, 3)};
+  WriteAudio(dir / "in.wav", signal, 44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  const Channels expected = RenderIn({"-m", "2"});
+  const SResult r = Render({"-m", "2", "in.wav", "in.wav"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadAudio(dir / "in.wav").channels, expected);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"in.wav", "out.wav"}));
+}
+
 TEST_F(RenderProgram, EveryModelChangesTheSoundItsOwnWay) {
   const std::vector<float> sine = Sine(220.0, 0.3, 48000, 24000);
   WriteAudio(dir / "in.wav", {sine, sine}, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
