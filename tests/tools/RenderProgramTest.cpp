@@ -113,10 +113,24 @@ double RmsDifference(const std::vector<float>& a, const std::vector<float>& b) {
 
 double Rms(const std::vector<float>& a) { return RmsDifference(a, std::vector<float>(a.size())); }
 
+// Bitwise, so that NaN, -0 and subnormal samples count too.
+bool SameBits(const Channels& a, const Channels& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t c = 0; c < a.size(); ++c)
+    if (a[c].size() != b[c].size() ||
+        std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0)
+      return false;
+  return true;
+}
+
 TEST_F(RenderProgram, BypassIsBitExactForEverySignalLayoutAndFormat) {
   const long frames = 48000 / 2 + 77;
   const std::vector<float> sine = Sine(1000.0, 0.5, 48000, frames), impulse = Impulse(frames, 10),
                            silence = Silence(frames);
+  // Values a float file can hold that arithmetic would disturb: subnormals, -0, NaN, beyond 1.
+  std::vector<float> odd = Sine(50.0, 0.25, 48000, frames);
+  const float special[] = {1e-40f, -1e-45f, -0.0f, std::nanf(""), 4.0f, -8.0f, 1e-38f};
+  for (size_t i = 0; i < sizeof special / sizeof *special; ++i) odd[1000 + 37 * i] = special[i];
   const struct {
     Channels signal;
     int inFormat;
@@ -126,12 +140,14 @@ TEST_F(RenderProgram, BypassIsBitExactForEverySignalLayoutAndFormat) {
                {{impulse}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "float"},
                {{sine}, SF_FORMAT_WAV | SF_FORMAT_PCM_16, "pcm16"},
                {{impulse, sine}, SF_FORMAT_WAV | SF_FORMAT_PCM_24, "pcm24"},
-               {{sine, silence}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "pcm16"}};
+               {{sine, silence}, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "pcm16"},
+               {{odd, sine}, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "float"}};
   for (const auto& c : cases) {
     WriteAudio(dir / "in.wav", c.signal, 48000, c.inFormat);
     const Channels in = ReadAudio(dir / "in.wav").channels;
     // Bypass comes last, so it wins over a preset and a model.
-    EXPECT_EQ(RenderIn({"--bypass", "-p", "5", "-m", "7", "--format", c.outFormat, "-b", "100"}), in)
+    EXPECT_TRUE(SameBits(
+        RenderIn({"--bypass", "-p", "5", "-m", "7", "--format", c.outFormat, "-b", "100"}), in))
         << c.outFormat << " " << c.signal.size() << " channels";
   }
 }
