@@ -140,4 +140,6 @@ class CQVLPlugInDSP : public CQVLPlugInInterface {
   // Appends one algorithm's built-in and user presets to the lists; `bareNames` selects the
   // display form without the algorithm's short name.
   void AppendPresetLists(CQVLDSPAlgInterface* algorithm, bool bareNames);
+  // Empties the six preset lists, the preset offsets and the preset count.
+  void ClearPresetLists();
 };

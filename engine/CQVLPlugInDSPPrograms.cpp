@@ -30,17 +30,21 @@ void CQVLPlugInDSP::AppendPresetLists(CQVLDSPAlgInterface* algorithm, bool bareN
   }
 }
 
-void CQVLPlugInDSP::InitializeDSPAlgoriths() {
-  algorithmNames.clear();
+void CQVLPlugInDSP::ClearPresetLists() {
   factoryPresetNames.clear();
   factoryPresetDisplayNames.clear();
   factoryPresetAlgorithms.clear();
   userPresetNames.clear();
   userPresetDisplayNames.clear();
   userPresetAlgorithms.clear();
-  parameterOffsets.clear();
   presetOffsets.clear();
   presetCount = 0;
+}
+
+void CQVLPlugInDSP::InitializeDSPAlgoriths() {
+  algorithmNames.clear();
+  parameterOffsets.clear();
+  ClearPresetLists();
   parameterIndexEnd = GetFirstParameterIndex() + numGlobalParameters + numCommonParameters;
   const bool bareNames = algorithms.size() < 2;
   for (auto& entry : algorithms) {
@@ -61,14 +65,7 @@ void CQVLPlugInDSP::InitializeDSPAlgoriths() {
 }
 
 void CQVLPlugInDSP::UpdatePresets() {
-  factoryPresetNames.clear();
-  factoryPresetDisplayNames.clear();
-  factoryPresetAlgorithms.clear();
-  userPresetNames.clear();
-  userPresetDisplayNames.clear();
-  userPresetAlgorithms.clear();
-  presetOffsets.clear();
-  presetCount = 0;
+  ClearPresetLists();
   for (auto& entry : algorithms) {
     entry.second->ResetCursors();
     presetOffsets.push_back(presetCount);

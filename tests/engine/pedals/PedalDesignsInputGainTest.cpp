@@ -14,14 +14,6 @@ namespace {
 using namespace PedalPrototypes;
 namespace D = QVLPedalFilterDesigns;
 
-// High rates at which the chains run (44100 x 4, 48000 x 4, 50000 x 3).
-constexpr double kRates[] = {176400.0, 192000.0, 150000.0};
-// Relative agreement with the prototype. The bilinear transform at these rates leaves the
-// coefficients of third- and fourth-order designs nearly cancelling at low frequencies, which
-// costs up to about 2e-5 relative there; 1e-4 (0.001 dB) still exposes any mistyped coefficient
-// that matters.
-constexpr double kMatch = 1e-4;
-constexpr double kFrequencies[] = {20.0, 100.0, 1000.0, 5000.0, 15000.0, 40000.0};
 
 // |digital - analog at the warped frequency| within a relative tolerance of the analog value.
 void ExpectMatchesPrototype(const double b[6], const double a[6], double fs, cplx (*analog)(cplx),
@@ -34,10 +26,6 @@ void ExpectMatchesPrototype(const double b[6], const double a[6], double fs, cpl
   }
 }
 
-struct Designed {
-  double b[6] = {0, 0, 0, 0, 0, 0};
-  double a[6] = {0, 0, 0, 0, 0, 0};
-};
 
 Designed Input(int model, double fs) {
   Designed d;

@@ -12,19 +12,8 @@ namespace {
 using namespace PedalPrototypes;
 namespace D = QVLPedalFilterDesigns;
 
-constexpr double kRates[] = {176400.0, 192000.0, 150000.0};
-// Relative agreement with the prototype. The bilinear transform at these rates leaves the
-// coefficients of third- and fourth-order designs nearly cancelling at low frequencies, which
-// costs up to about 2e-5 relative there; 1e-4 (0.001 dB) still exposes any mistyped coefficient
-// that matters.
-constexpr double kMatch = 1e-4;
-constexpr double kFrequencies[] = {20.0, 100.0, 1000.0, 5000.0, 15000.0, 40000.0};
 constexpr float kKnobs[] = {0.0f, 0.2f, 0.5f, 0.8f, 1.0f};
 
-struct Designed {
-  double b[6] = {0, 0, 0, 0, 0, 0};
-  double a[6] = {0, 0, 0, 0, 0, 0};
-};
 Designed BT(float bass, float treble, double fs) {
   Designed d;
   D::DesignCoefsBTFilter(d.b, d.a, bass, treble, fs);

@@ -12,6 +12,21 @@ namespace PedalPrototypes {
 using cplx = std::complex<double>;
 constexpr double kPi = 3.14159265358979323846;
 
+// High rates at which the chains run (44100 x 4, 48000 x 4, 50000 x 3).
+constexpr double kRates[] = {176400.0, 192000.0, 150000.0};
+// Relative agreement with the prototype. The bilinear transform at these rates leaves the
+// coefficients of third- and fourth-order designs nearly cancelling at low frequencies, which
+// costs up to about 2e-5 relative there; 1e-4 (0.001 dB) still exposes any mistyped coefficient
+// that matters.
+constexpr double kMatch = 1e-4;
+constexpr double kFrequencies[] = {20.0, 100.0, 1000.0, 5000.0, 15000.0, 40000.0};
+
+// One design's digital coefficients, zero-filled before the design runs.
+struct Designed {
+  double b[6] = {0, 0, 0, 0, 0, 0};
+  double a[6] = {0, 0, 0, 0, 0, 0};
+};
+
 // c[0] s^n + c[1] s^(n-1) + ... + c[n], highest power first.
 template <std::size_t N>
 cplx Poly(const double (&c)[N], cplx s) {
