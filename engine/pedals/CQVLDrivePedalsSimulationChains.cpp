@@ -148,38 +148,47 @@ void CQVLDrivePedalsSimulationDSP::ProcessTS808(float* input, float* output, lon
 
 void CQVLDrivePedalsSimulationDSP::SelectChain(int forModel) {
   using Self = CQVLDrivePedalsSimulationDSP;
+  // Knob filter stages of each chain: gain, tone, output, bass/treble and mid.
   switch (forModel) {
     case 0:
       chain = &Self::ProcessKVBooster;
       stereoChain = &Self::RunStereo<&Self::SampleKVBooster>;
+      stages = {false, false, false, false};
       break;
     case 1:
       chain = &Self::ProcessMXR;
       stereoChain = &Self::RunStereo<&Self::SampleMXR>;
+      stages = {true, false, true, false};
       break;
     case 2:
       chain = &Self::ProcessProCoRat;
       stereoChain = &Self::RunStereo<&Self::SampleProCoRat>;
+      stages = {true, true, true, false};
       break;
     case 3:
       chain = &Self::ProcessOD1;
       stereoChain = &Self::RunStereo<&Self::SampleOD1>;
+      stages = {false, true, true, false};
       break;
     case 5:
       chain = &Self::ProcessTS9;
       stereoChain = &Self::RunStereo<&Self::SampleSD1>;
+      stages = {false, true, true, false};
       break;
     case 6:
       chain = &Self::ProcessTS808;
       stereoChain = &Self::RunStereo<&Self::SampleSD1>;
+      stages = {false, true, true, false};
       break;
     case 7:
       chain = &Self::ProcessMetalZone;
       stereoChain = &Self::RunStereo<&Self::SampleMetalZone>;
+      stages = {true, false, false, true};
       break;
     default:  // 4, and any model outside 0 to 7
       chain = &Self::ProcessSD1;
       stereoChain = &Self::RunStereo<&Self::SampleSD1>;
+      stages = {false, true, true, false};
       break;
   }
 }

@@ -161,6 +161,13 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   // The same model's chain over both channels at once, which the block processing runs.
   StereoChainOperation stereoChain = nullptr;
 
+  // The knob filter stages the current chain runs (set with the chain); the others are not
+  // designed while the model stays.
+  struct KnobStages {
+    bool gain, tone, output, equalisers;
+  };
+  KnobStages stages = {false, false, false, false};
+
   KnobRecord knobs[kNumKnobs] = {};
   bool forceRedesign = true;
   // True while no handled knob can move before the next Init: SlowInit then has nothing to do.

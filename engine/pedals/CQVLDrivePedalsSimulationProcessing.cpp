@@ -64,6 +64,16 @@ void Store(const double b[6], const double a[6], QVLFilterStage<T, kOrder>& stag
   QVLPedalFilterDesigns::StoreFilterDesign(b, a, kOrder, stage.gain, stage.c, stage.a);
 }
 
+// Takes over another stage's design (not its states).
+template <typename T, int kOrder>
+void CopyDesign(const QVLFilterStage<T, kOrder>& from, QVLFilterStage<T, kOrder>& to) {
+  to.gain = from.gain;
+  for (int k = 0; k < kOrder; ++k) {
+    to.c[k] = from.c[k];
+    to.a[k] = from.a[k];
+  }
+}
+
 }  // namespace
 
 void CQVLDrivePedalsSimulationDSP::ProcessReplacing(float** inputs, float** outputs,
@@ -264,6 +274,10 @@ void CQVLDrivePedalsSimulationDSP::SmootherStep(int knob) {
   }
 }
 
+// A knob filter is designed only when the current model's chain runs its stage; the smoother
+// steps (and the limiter's potentiometer) follow the knobs under every model. No output sample
+// can see a skipped design: every Init forces a redesign before the first sample, so a stage
+// that a new model runs is designed again before it runs.
 void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
   const bool force = forceRedesign;
   bool stepped = false;
@@ -272,13 +286,15 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
   // Gain knob: gain-stage filter, and the limiter's potentiometer of the overdrive models.
   if (force || KnobMoved(0)) {
     SmootherStep(0);
-    const float s = knobs[0].smoothed;
-    const double pot = GetLogPot(model == 1 ? 1.0f - s : s, 10.0f);
-    ZeroDesign(b, a);
-    DesignCoefsGainFilter(b, a, static_cast<float>(pot), model);
-    Store(b, a, gainFilter);
-    Store(b, a, gainFilterDouble);
-    ++designCount;
+    if (stages.gain) {
+      const float s = knobs[0].smoothed;
+      const double pot = GetLogPot(model == 1 ? 1.0f - s : s, 10.0f);
+      ZeroDesign(b, a);
+      DesignCoefsGainFilter(b, a, static_cast<float>(pot), model);
+      Store(b, a, gainFilter);
+      CopyDesign(gainFilter, gainFilterDouble);  // the same stored values
+      ++designCount;
+    }
     if (model >= 3 && model <= 6) SetUpLimiter(model);
     stepped = true;
   }
@@ -296,20 +312,24 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
     }
   } else if (force || KnobMoved(2)) {
     SmootherStep(2);
-    ZeroDesign(b, a);
-    DesignCoefsToneFilter(b, a, knobs[2].smoothed, model);
-    Store(b, a, toneFilter);
-    ++designCount;
+    if (stages.tone) {
+      ZeroDesign(b, a);
+      DesignCoefsToneFilter(b, a, knobs[2].smoothed, model);
+      Store(b, a, toneFilter);
+      ++designCount;
+    }
     stepped = true;
   }
 
   // Level knob.
   if (force || KnobMoved(1)) {
     SmootherStep(1);
-    ZeroDesign(b, a);
-    DesignCoefsOutputFilter(b, a, knobs[1].smoothed, model);
-    Store(b, a, outputFilter);
-    ++designCount;
+    if (stages.output) {
+      ZeroDesign(b, a);
+      DesignCoefsOutputFilter(b, a, knobs[1].smoothed, model);
+      Store(b, a, outputFilter);
+      ++designCount;
+    }
     stepped = true;
   }
 
@@ -317,10 +337,12 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
   if (force || KnobMoved(4) || KnobMoved(5)) {
     SmootherStep(4);
     SmootherStep(5);
-    ZeroDesign(b, a);
-    DesignCoefsMidFilter(b, a, knobs[4].smoothed, knobs[5].smoothed);
-    Store(b, a, midFilter);
-    ++designCount;
+    if (stages.equalisers) {
+      ZeroDesign(b, a);
+      DesignCoefsMidFilter(b, a, knobs[4].smoothed, knobs[5].smoothed);
+      Store(b, a, midFilter);
+      ++designCount;
+    }
     stepped = true;
   }
 

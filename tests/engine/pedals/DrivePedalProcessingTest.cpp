@@ -162,7 +162,14 @@ TEST(DrivePedalProcessing, KnobsGlideUpFromNearZeroAfterARateChange) {
 }
 
 TEST(DrivePedalProcessing, KnobChangeWithinTheThresholdCausesNoGlide) {
-  for (int model : {3, 7}) {
+  // Knob filters each chain runs: model 3 tone and output; model 7 gain, bass/treble and mid
+  // (its level is a plain multiplier). Stages a chain does not run are not designed.
+  const struct {
+    int model;
+    unsigned long knobFilters;
+  } cases[] = {{3, 2}, {7, 3}};
+  for (const auto& c : cases) {
+    const int model = c.model;
     Rig rig(48000.0, 256, model);
     rig.Settle(48000.0, 256);
     Stereo block(256);
@@ -171,18 +178,20 @@ TEST(DrivePedalProcessing, KnobChangeWithinTheThresholdCausesNoGlide) {
     rig.Block(block);
     EXPECT_EQ(rig.alg->GetDesignCount(), settled) << "settled knobs redesign nothing";
 
-    // Every Init forces one redesign of each knob filter on its first sample (gain, tone or
-    // bass/treble, output, mid): four designs, not one per sample.
+    // Every Init forces one redesign of each knob filter the chain runs on its first sample:
+    // one design per filter, not one per sample.
     const float s = rig.alg->GetSmoothedKnob(1);
     rig.SetKnob(1, s + 5e-5);
     rig.Block(block);
-    EXPECT_EQ(rig.alg->GetDesignCount(), settled + 4) << model;
+    EXPECT_EQ(rig.alg->GetDesignCount(), settled + c.knobFilters) << model;
     EXPECT_NEAR(rig.alg->GetSmoothedKnob(1), s, 1e-6) << model;
 
-    // Beyond the threshold the knob glides and its filter follows sample by sample.
-    rig.SetKnob(1, s + 0.01);
+    // Beyond the threshold the knob glides and its filter follows sample by sample (model 3's
+    // output filter; model 7's gain filter).
+    const int knob = model == 7 ? 0 : 1;
+    rig.SetKnob(knob, rig.alg->GetSmoothedKnob(knob) + 0.01);
     rig.Block(block);
-    EXPECT_GT(rig.alg->GetDesignCount(), settled + 4 + 200) << model;
+    EXPECT_GT(rig.alg->GetDesignCount(), settled + c.knobFilters + 200) << model;
   }
 }
 
@@ -238,6 +247,48 @@ TEST(DrivePedalProcessing, ModelSwitchClearsStatesButKeepsSmoothedKnobs) {
     for (int k = 0; k < 6; ++k) {
       if (k == 3 && from != 7) continue;
       EXPECT_NEAR(rig.alg->GetSmoothedKnob(k), rig.alg->GetKnobTarget(k), 2e-4) << k;
+    }
+  }
+}
+
+TEST(DrivePedalProcessing, StagesAModelDoesNotRunAreDesignedBeforeTheNextModelRunsThem) {
+  // A pedal that spends a glide under another model (which leaves the filters it does not run
+  // undesigned) and comes back sounds exactly like one that stayed. Before and after the detour
+  // both hear silence, so no state remembers the detour; knob targets change on every block,
+  // the model only together with them (every change forces one smoother step).
+  // The metal model steps treble together with bass, other models never do: while one of the
+  // two models is the metal one, bass and treble rest, and treble has settled under the metal
+  // model before. The metal model itself cannot come back bitwise (its settled treble takes a
+  // smoother step at every change under it, and none under the detour); that every change
+  // under it designs its equalisers is counted in KnobChangeWithinTheThresholdCausesNoGlide.
+  for (int model = 0; model < kNumModels - 1; ++model) {
+    for (int detour = 0; detour < kNumModels; ++detour) {
+      if (detour == model) continue;
+      const bool toneGlides = model != 7 && detour != 7;
+      Rig stayed(48000.0, 256, 7), travelled(48000.0, 256, 7);
+      for (Rig* rig : {&stayed, &travelled}) {
+        rig->Settle(48000.0, 256);
+        rig->SetModel(model);
+        rig->Settle(48000.0, 256);
+      }
+      const Stereo silence(256);
+      Stereo in;
+      in.l = Noise(256, 0.5f, 8);
+      in.r = Noise(256, 0.5f, 9);
+      for (int block = 0; block < 16; ++block) {
+        if (block == 0) travelled.SetModel(detour);
+        if (block == 6) travelled.SetModel(model);
+        for (int k = 0; k < 6; ++k) {
+          if ((k == 2 || k == 3) && !toneGlides) continue;
+          const double target = 0.5 + 0.4 * std::sin(0.7 * block + k);
+          stayed.SetKnob(k, target);
+          travelled.SetKnob(k, target);
+        }
+        const Stereo& x = block < 8 ? silence : in;
+        const Stereo a = stayed.Block(x), b = travelled.Block(x);
+        ASSERT_TRUE(BitwiseEqual(a.l, b.l) && BitwiseEqual(a.r, b.r))
+            << "model " << model << " after " << detour << ", block " << block;
+      }
     }
   }
 }
