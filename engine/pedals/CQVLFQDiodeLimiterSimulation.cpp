@@ -19,6 +19,9 @@ const double CQVLFQDiodeLimiterSimulation::kWeightCurve[101] = {
 namespace {
 constexpr double kLowR = 100.0;       // series resistance of curve A
 constexpr double kHighR = 1000100.0;  // series resistance of curve B
+
+// The same number, zeros of either sign told apart (a NaN is never the same).
+bool Same(double a, double b) { return a == b && std::signbit(a) == std::signbit(b); }
 }  // namespace
 
 void CQVLFQDiodeLimiterSimulation::SetDefaults() {
@@ -37,6 +40,8 @@ void CQVLFQDiodeLimiterSimulation::SetDefaults() {
   splineScale = 100.0;
   gridPoints = 1001;
   w = 1.0;
+  designedR1 = designedC1 = designedFs = std::nan("");  // nothing designed yet
+  period = 0.0;
 }
 
 CQVLFQDiodeLimiterSimulation::CQVLFQDiodeLimiterSimulation(SolveCurvesTag)
@@ -107,13 +112,19 @@ void CQVLFQDiodeLimiterSimulation::SetValues(long newType, double newR1, double 
   C1 = newC1;
   C2 = newC2;
 
-  double b[6], a[6];
-  DesignFilter(b, a);
-  inB0 = b[0];
-  inB1overB0 = b[1] / b[0];
-  inA1 = a[1];
+  if (!Same(R1, designedR1) || !Same(C1, designedC1) || !Same(fs, designedFs)) {
+    double b[6], a[6];
+    DesignFilter(b, a);
+    inB0 = b[0];
+    inB1overB0 = b[1] / b[0];
+    inA1 = a[1];
+    period = 1.0 / fs;
+    designedR1 = R1;
+    designedC1 = C1;
+    designedFs = fs;
+  }
 
-  const double T = 1.0 / fs;
+  const double T = period;
   if (type == 0 || type == 1) {
     process = &CQVLFQDiodeLimiterSimulation::ProcessOverdrive;
     const double Reff = R2 + Rpot;
@@ -172,7 +183,9 @@ double CQVLFQDiodeLimiterSimulation::ProcessOverdrive(double x, long ch) {
   inState[ch] = v * inB1overB0 - i * inA1;
   // Feedback network (R2 + Rpot parallel to C2), its voltage limited by the diodes.
   const double u = splineScale * (k[1] * s2[ch] + k[2] * i);
-  const double y = w * curveA->Process(u) + (1.0 - w) * curveB->Process(u);
+  double a, b;
+  curveA->ProcessPair(*curveB, u, a, b);
+  const double y = w * a + (1.0 - w) * b;
   s2[ch] = y;
   return x + y;
 }
@@ -180,9 +193,13 @@ double CQVLFQDiodeLimiterSimulation::ProcessOverdrive(double x, long ch) {
 double CQVLFQDiodeLimiterSimulation::ProcessDist(double x, long ch) {
   if (ch < 0 || ch >= channels) return 0.0;
   const double u = k[0] * s1[ch] + k[1] * s2[ch] + k[2] * x;  // diode voltage if not conducting
-  const double y = w * curveA->Process(splineScale * u) + (1.0 - w) * curveB->Process(splineScale * u);
-  const double N = y > 0.0 ? Npos : Nneg;
-  const double iD = -2.0 * Is * std::sinh(y / (nVt * N));
+  // Both thermal-voltage terms are formed before y is known, so that only the choice between
+  // them waits for it.
+  const double nVtPos = nVt * Npos, nVtNeg = nVt * Nneg;
+  double a, b;
+  curveA->ProcessPair(*curveB, splineScale * u, a, b);
+  const double y = w * a + (1.0 - w) * b;
+  const double iD = -2.0 * Is * std::sinh(y / (y > 0.0 ? nVtPos : nVtNeg));
   const double old1 = s1[ch], old2 = s2[ch];
   s1[ch] = k[4] * old1 + k[5] * old2 + k[8] * x + k[10] * iD;
   s2[ch] = k[6] * old1 + k[7] * old2 + k[9] * x + k[11] * iD;

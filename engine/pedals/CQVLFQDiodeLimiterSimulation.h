@@ -30,9 +30,9 @@ class CQVLFQDiodeLimiterSimulation : public CQVLAnalogSimulation {
   CQVLFQDiodeLimiterSimulation(const CQVLFQDiodeLimiterSimulation&) = delete;
   CQVLFQDiodeLimiterSimulation& operator=(const CQVLFQDiodeLimiterSimulation&) = delete;
 
-  // Stores the circuit and redesigns the input network, the weight and, for types 0 to 2, the
-  // routine, the network coefficients and the curve pair. Another type keeps routine,
-  // coefficients and curves.
+  // Stores the circuit and redesigns the input network (when R1, C1 or the rate changed), the
+  // weight and, for types 0 to 2, the routine, the network coefficients and the curve pair.
+  // Another type keeps routine, coefficients and curves.
   void SetValues(long type, double R1, double R2, double Rpot, double C1, double C2);
   // Stores the rate, then SetValues with the stored circuit.
   void SetSampleRate(double fs);
@@ -84,6 +84,12 @@ class CQVLFQDiodeLimiterSimulation : public CQVLAnalogSimulation {
   double w;                                 // current weight of curve A
 
  private:
+  // The input network and the sample period depend on R1, C1 and fs only: they are designed
+  // again when one of these changes (the overdrive models set the circuit again on every step
+  // of a gliding gain knob, with only the potentiometer changed).
+  double designedR1, designedC1, designedFs;
+  double period;  // 1 / fs
+
   struct SolveCurvesTag {};
   // Solves the five curves itself (no per-channel state): the per-process prototype.
   explicit CQVLFQDiodeLimiterSimulation(SolveCurvesTag);

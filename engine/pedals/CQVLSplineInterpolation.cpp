@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-namespace {
+constexpr double CQVLSplineInterpolation::kEmptyValue;
+constexpr double CQVLSplineInterpolation::kEndOfLastSegment;
 
-constexpr double kEmptyValue = 0.00001;
-constexpr double kEndOfLastSegment = 0.9999999999;
+namespace {
 
 // Truncates towards zero without undefined behaviour: non-finite values give 0, huge ones are
 // held at +-1e9.
@@ -143,18 +143,10 @@ void CQVLSplineInterpolation::BuildPiecewiseLin(const double* x, const double* y
   linear[count - 1] = {y[count - 1], 0.0};
 }
 
-double CQVLSplineInterpolation::Process(double x) const {
-  if (segments.empty()) return kEmptyValue;
-  if (std::isnan(x)) return segments[first].c0;
-  double pos = static_cast<double>(origin) + x;
-  // Far outside the grid every position falls in the same end rule; hold it near the ends so
-  // that the truncation to an integer is defined.
-  if (pos < first - 2.0) pos = first - 2.0;
-  if (pos > last + 2.0) pos = last + 2.0;
-  const int i = static_cast<int>(pos);
-  if (i < first) return segments[first].c0;
-  if (i > last) return Evaluate(segments[last], kEndOfLastSegment);
-  return Evaluate(segments[i], x - static_cast<double>(i - origin));
+void CQVLSplineInterpolation::ProcessEach(const CQVLSplineInterpolation& other, double x,
+                                          double& mine, double& theirs) const {
+  mine = Process(x);
+  theirs = other.Process(x);
 }
 
 void CQVLSplineInterpolation::Process(const double* input, double* output, int count) const {

@@ -49,7 +49,31 @@ class CQVLSplineInterpolation {
   void BuildPiecewiseLin(const double* x, const double* y, int n);
 
   // Value of the uniform-grid spline at x (rules above).
-  double Process(double x) const;
+  double Process(double x) const {
+    if (segments.empty()) return kEmptyValue;
+    if (x != x) return segments[first].c0;  // NaN
+    const int i = SegmentIndex(x);
+    if (i < first) return segments[first].c0;
+    if (i > last) return Evaluate(segments[last], kEndOfLastSegment);
+    return Evaluate(segments[i], x - static_cast<double>(i - origin));
+  }
+  // Process(x) of this spline into mine and of `other` into theirs, with one segment search
+  // when both have the same grid (the clipping curves of the limiter do).
+  void ProcessPair(const CQVLSplineInterpolation& other, double x, double& mine,
+                   double& theirs) const {
+    if (x == x && !segments.empty() && !other.segments.empty() && origin == other.origin &&
+        first == other.first && last == other.last) {
+      const int i = SegmentIndex(x);
+      if (i >= first && i <= last) {
+        const double t = x - static_cast<double>(i - origin);
+        mine = Evaluate(segments[i], t);
+        theirs = Evaluate(other.segments[i], t);
+        return;
+      }
+    }
+    // NaN, outside the grid, or different grids.
+    ProcessEach(other, x, mine, theirs);
+  }
   // Process of each of count inputs into output; an empty spline writes nothing.
   void Process(const double* input, double* output, int count) const;
 
@@ -66,6 +90,21 @@ class CQVLSplineInterpolation {
     double value, slope;
   };
 
+  void ProcessEach(const CQVLSplineInterpolation& other, double x, double& mine,
+                   double& theirs) const;
+
+  static constexpr double kEmptyValue = 0.00001;
+  static constexpr double kEndOfLastSegment = 0.9999999999;
+
+  // Segment of a position x that is not NaN: origin + x truncated towards zero, held near the
+  // ends first (far outside the grid every position falls in the same end rule), so that the
+  // truncation to an integer is defined. Tested as a branch rather than clamped, so that a
+  // position inside the grid goes straight to the truncation.
+  int SegmentIndex(double x) const {
+    const double pos = static_cast<double>(origin) + x;
+    if (pos >= first - 2.0 && pos <= last + 2.0) return static_cast<int>(pos);
+    return pos < first - 2.0 ? first - 2 : last + 2;
+  }
   void SolveNatural(const double* y, const double* h, bool uniform, int n);
   void KeepKnots(const double* x, int n);
   void ClampGrid();
