@@ -45,6 +45,20 @@ inline Poly6 Expand5(const double* g) {
            -g[5] + g[4] - g[3] + g[2] - g[1] + g[0]}};
 }
 
+// b and a of order N from the expansions, normalised by A's constant term (a[0] is exactly 1
+// without dividing); entries above the order are zero.
+template <int N>
+inline void Normalise(double* b, double* a, const Poly6& B, const Poly6& A) {
+  const double A0 = A.c[0];
+  b[0] = B.c[0] / A0;
+  a[0] = 1.0;
+  for (int k = 1; k <= N; ++k) {
+    b[k] = B.c[k] / A0;
+    a[k] = A.c[k] / A0;
+  }
+  for (int k = N + 1; k < 6; ++k) b[k] = a[k] = 0.0;
+}
+
 // The cubic of the logarithmic taper, shared by both tapers.
 inline double TaperPolynomial(double u) {
   return ((((2.06330128205129 * u - 1.84978794353795) * u + 0.74379006410257) * u +
@@ -85,23 +99,14 @@ void CQVLAnalogSimulation::BilinearTransform(double* b, double* a, const double*
   const double P[6] = {num[5], num[4] * K, num[3] * K2, num[2] * K3, num[1] * K4, num[0] * K5};
   const double Q[6] = {den[5], den[4] * K, den[3] * K2, den[2] * K3, den[1] * K4, den[0] * K5};
 
-  Poly6 B{}, A{};
   switch (N) {
-    case 0: B = Expand0(P); A = Expand0(Q); break;
-    case 1: B = Expand1(P); A = Expand1(Q); break;
-    case 2: B = Expand2(P); A = Expand2(Q); break;
-    case 3: B = Expand3(P); A = Expand3(Q); break;
-    case 4: B = Expand4(P); A = Expand4(Q); break;
-    default: B = Expand5(P); A = Expand5(Q); break;
+    case 0: Normalise<0>(b, a, Expand0(P), Expand0(Q)); break;
+    case 1: Normalise<1>(b, a, Expand1(P), Expand1(Q)); break;
+    case 2: Normalise<2>(b, a, Expand2(P), Expand2(Q)); break;
+    case 3: Normalise<3>(b, a, Expand3(P), Expand3(Q)); break;
+    case 4: Normalise<4>(b, a, Expand4(P), Expand4(Q)); break;
+    default: Normalise<5>(b, a, Expand5(P), Expand5(Q)); break;
   }
-
-  // Entries above the order are zero in the expansions already.
-  const double A0 = A.c[0];
-  for (int k = 0; k < 6; ++k) {
-    b[k] = k <= N ? B.c[k] / A0 : 0.0;
-    a[k] = k <= N ? A.c[k] / A0 : 0.0;
-  }
-  a[0] = 1.0;
 }
 
 double CQVLAnalogSimulation::GetLogPot(float position, float /*unused*/) {
