@@ -59,6 +59,21 @@ inline void Normalise(double* b, double* a, const Poly6& B, const Poly6& A) {
   for (int k = N + 1; k < 6; ++k) b[k] = a[k] = 0.0;
 }
 
+// The transform of order N: the terms up to s^N, indexed by power of s and scaled by K^p (the
+// powers formed as K, K K, (K K) K, ...), expanded and normalised.
+template <int N, Poly6 (*kExpand)(const double*)>
+inline void TransformOrder(double* b, double* a, const double* num, const double* den, double K) {
+  double P[6] = {num[5], 0, 0, 0, 0, 0};
+  double Q[6] = {den[5], 0, 0, 0, 0, 0};
+  double Kp = K;
+  for (int p = 1; p <= N; ++p) {
+    if (p > 1) Kp = Kp * K;
+    P[p] = num[5 - p] * Kp;
+    Q[p] = den[5 - p] * Kp;
+  }
+  Normalise<N>(b, a, kExpand(P), kExpand(Q));
+}
+
 // The cubic of the logarithmic taper, shared by both tapers.
 inline double TaperPolynomial(double u) {
   return ((((2.06330128205129 * u - 1.84978794353795) * u + 0.74379006410257) * u +
@@ -91,21 +106,13 @@ void CQVLAnalogSimulation::BilinearTransform(double* b, double* a, const double*
     N = 1;
   }
 
-  // Terms indexed by power of s, scaled by K^p.
-  const double K2 = K * K;
-  const double K3 = K2 * K;
-  const double K4 = K3 * K;
-  const double K5 = K4 * K;
-  const double P[6] = {num[5], num[4] * K, num[3] * K2, num[2] * K3, num[1] * K4, num[0] * K5};
-  const double Q[6] = {den[5], den[4] * K, den[3] * K2, den[2] * K3, den[1] * K4, den[0] * K5};
-
   switch (N) {
-    case 0: Normalise<0>(b, a, Expand0(P), Expand0(Q)); break;
-    case 1: Normalise<1>(b, a, Expand1(P), Expand1(Q)); break;
-    case 2: Normalise<2>(b, a, Expand2(P), Expand2(Q)); break;
-    case 3: Normalise<3>(b, a, Expand3(P), Expand3(Q)); break;
-    case 4: Normalise<4>(b, a, Expand4(P), Expand4(Q)); break;
-    default: Normalise<5>(b, a, Expand5(P), Expand5(Q)); break;
+    case 0: TransformOrder<0, Expand0>(b, a, num, den, K); break;
+    case 1: TransformOrder<1, Expand1>(b, a, num, den, K); break;
+    case 2: TransformOrder<2, Expand2>(b, a, num, den, K); break;
+    case 3: TransformOrder<3, Expand3>(b, a, num, den, K); break;
+    case 4: TransformOrder<4, Expand4>(b, a, num, den, K); break;
+    default: TransformOrder<5, Expand5>(b, a, num, den, K); break;
   }
 }
 

@@ -17,8 +17,6 @@
 // the algorithm calls them on the audio thread, up to once per sample while a knob glides.
 #pragma once
 
-#include <cmath>
-
 namespace QVLPedalFilterDesigns {
 
 // Input filter, fixed per model (0 to 7); any other model gives an all-zero prototype.
@@ -55,19 +53,12 @@ void DesignCoefsOP3Filter(double b[6], double a[6], double fs);
 // precision T (float or double): gain = b[0]; numerator[k-1] = b[k] / b[0] (divided in double,
 // then converted to T); denominator[k-1] = a[k]. When b[0] is 0 the whole stage is silent and the
 // ratios are stored as 0 rather than 0/0, which would poison the stage's states with NaN.
-// A zero b[k] (the orders above a design's own) gives its quotient's signed zero without a
-// division.
 template <typename T>
 inline void StoreFilterDesign(const double b[6], const double a[6], int order, T& gain,
                               T numerator[], T denominator[]) {
   gain = static_cast<T>(b[0]);
   for (int k = 1; k <= order; ++k) {
-    if (b[0] == 0.0)
-      numerator[k - 1] = T(0);
-    else if (b[k] == 0.0 && b[0] == b[0])
-      numerator[k - 1] = static_cast<T>(std::signbit(b[k]) != std::signbit(b[0]) ? -0.0 : 0.0);
-    else
-      numerator[k - 1] = static_cast<T>(b[k] / b[0]);
+    numerator[k - 1] = b[0] != 0.0 ? static_cast<T>(b[k] / b[0]) : T(0);
     denominator[k - 1] = static_cast<T>(a[k]);
   }
 }

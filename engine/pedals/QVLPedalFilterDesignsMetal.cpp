@@ -106,7 +106,7 @@ void DesignCoefsMidFilter(double b[6], double a[6], float level, float frequency
   // The frequency pot enters through its taper, once plainly and once squared.
   const float position = 1.0f - frequency;
   const double L = CQVLAnalogSimulation::GetLogPot(position, 10.0f);
-  const double L2 = L * CQVLAnalogSimulation::GetLogPot(position, 10.0f);
+  const double L2 = L * L;
   AnalogPrototype p;
   MidPolynomial(p.num, L, L2, M.Ra, M.Rb, kMidTable[kL][2], kMidTable[kOne][2], 1.0);
   MidPolynomial(p.den, L, L2, M.Rb, M.Ra, kMidDenS2L, kMidDenS2One, -1.0);
