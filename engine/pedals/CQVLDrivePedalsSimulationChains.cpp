@@ -47,7 +47,9 @@ inline float RunInputStage(QVLFilterStage<float, 3>& stage, float u, long channe
 }  // namespace
 
 // One sample of each model: knob smoothing first (it may redesign stages before this sample
-// runs through them), then the model's stages in order.
+// runs through them), then the model's stages in order. Each chain calls its limiter routine
+// directly: SetUpLimiter gives models 1, 2 and 7 the distortion type, the others an overdrive
+// type.
 
 // Model 0: the input network alone, scaled by 0.3.
 inline float CQVLDrivePedalsSimulationDSP::SampleKVBooster(float x, long channel) {
@@ -61,7 +63,7 @@ inline float CQVLDrivePedalsSimulationDSP::SampleMXR(float x, long channel) {
   CQVLDrivePedalsSimulationDSP::SlowInit();
   const float in = RunInputStage<2>(inputFilter, x, channel);
   const float gained = RunStage<1>(gainFilter, in, channel);
-  const double clipped = limiter->Process(gained, channel);
+  const double clipped = limiter->ProcessDist(gained, channel);
   return static_cast<float>(RunStage<1>(outputFilter, clipped, channel));
 }
 
@@ -70,7 +72,7 @@ inline float CQVLDrivePedalsSimulationDSP::SampleProCoRat(float x, long channel)
   CQVLDrivePedalsSimulationDSP::SlowInit();
   const float in = RunInputStage<3>(inputFilter, x, channel);
   const float gained = RunStage<3>(gainFilter, in, channel);
-  const float clipped = static_cast<float>(limiter->Process(gained, channel));
+  const float clipped = static_cast<float>(limiter->ProcessDist(gained, channel));
   const float toned = RunStage<3>(toneFilter, clipped, channel);
   return static_cast<float>(RunStage<1>(outputFilter, static_cast<double>(toned), channel));
 }
@@ -79,7 +81,7 @@ inline float CQVLDrivePedalsSimulationDSP::SampleProCoRat(float x, long channel)
 inline float CQVLDrivePedalsSimulationDSP::SampleOD1(float x, long channel) {
   CQVLDrivePedalsSimulationDSP::SlowInit();
   const float in = RunInputStage<2>(inputFilter, x, channel);
-  const float clipped = static_cast<float>(limiter->Process(in, channel));
+  const float clipped = static_cast<float>(limiter->ProcessOverdrive(in, channel));
   const float toned = RunStage<3>(toneFilter, clipped, channel);
   return static_cast<float>(RunStage<1>(outputFilter, static_cast<double>(toned), channel));
 }
@@ -88,7 +90,7 @@ inline float CQVLDrivePedalsSimulationDSP::SampleOD1(float x, long channel) {
 inline float CQVLDrivePedalsSimulationDSP::SampleSD1(float x, long channel) {
   CQVLDrivePedalsSimulationDSP::SlowInit();
   const float in = RunInputStage<2>(inputFilter, x, channel);
-  const float clipped = static_cast<float>(limiter->Process(in, channel));
+  const float clipped = static_cast<float>(limiter->ProcessOverdrive(in, channel));
   const float toned = RunStage<3>(toneFilter, clipped, channel);
   return static_cast<float>(RunStage<3>(outputFilter, static_cast<double>(toned), channel));
 }
@@ -100,7 +102,7 @@ inline float CQVLDrivePedalsSimulationDSP::SampleMetalZone(float x, long channel
   const float in = RunInputStage<3>(inputFilter, x, channel);
   const double boosted = RunStage<3>(op1Filter, static_cast<double>(in), channel);
   const double gained = RunStage<3>(gainFilterDouble, boosted, channel);
-  const double clipped = limiter->Process(gained, channel);
+  const double clipped = limiter->ProcessDist(gained, channel);
   const double post = RunStage<2>(postDistFilter, clipped, channel);
   const double shaped = RunStage<5>(op3Filter, post, channel);
   const double eq = RunStage<3>(btFilter, shaped, channel);

@@ -175,37 +175,6 @@ void CQVLFQDiodeLimiterSimulation::suspend() {
   for (long ch = 0; ch < channels; ++ch) inState[ch] = s1[ch] = s2[ch] = 0.0;
 }
 
-double CQVLFQDiodeLimiterSimulation::ProcessOverdrive(double x, long ch) {
-  if (ch < 0 || ch >= channels) return 0.0;
-  // Input current through R1 and C1.
-  const double v = x * inB0;
-  const double i = v + inState[ch];
-  inState[ch] = v * inB1overB0 - i * inA1;
-  // Feedback network (R2 + Rpot parallel to C2), its voltage limited by the diodes.
-  const double u = splineScale * (k[1] * s2[ch] + k[2] * i);
-  double a, b;
-  curveA->ProcessPair(*curveB, u, a, b);
-  const double y = w * a + (1.0 - w) * b;
-  s2[ch] = y;
-  return x + y;
-}
-
-double CQVLFQDiodeLimiterSimulation::ProcessDist(double x, long ch) {
-  if (ch < 0 || ch >= channels) return 0.0;
-  const double u = k[0] * s1[ch] + k[1] * s2[ch] + k[2] * x;  // diode voltage if not conducting
-  // Both thermal-voltage terms are formed before y is known, so that only the choice between
-  // them waits for it.
-  const double nVtPos = nVt * Npos, nVtNeg = nVt * Nneg;
-  double a, b;
-  curveA->ProcessPair(*curveB, splineScale * u, a, b);
-  const double y = w * a + (1.0 - w) * b;
-  const double iD = -2.0 * Is * std::sinh(y / (y > 0.0 ? nVtPos : nVtNeg));
-  const double old1 = s1[ch], old2 = s2[ch];
-  s1[ch] = k[4] * old1 + k[5] * old2 + k[8] * x + k[10] * iD;
-  s2[ch] = k[6] * old1 + k[7] * old2 + k[9] * x + k[11] * iD;
-  return y;
-}
-
 double CQVLFQDiodeLimiterSimulation::SolveFuncDist(double a, double R, double c0) {
   double c = c0;
   for (int steps = 1;; ++steps) {

@@ -20,6 +20,8 @@
 // nothing.
 #pragma once
 
+#include <cmath>
+
 #include "engine/pedals/CQVLAnalogSimulation.h"
 #include "engine/pedals/CQVLSplineInterpolation.h"
 
@@ -39,6 +41,8 @@ class CQVLFQDiodeLimiterSimulation : public CQVLAnalogSimulation {
 
   // One output sample of a channel through the current routine.
   double Process(double x, long channel) { return (this->*process)(x, channel); }
+  // The two routines (inline, so that the model chains that know their limiter's type can call
+  // them directly).
   double ProcessOverdrive(double x, long channel);  // types 0 and 1
   double ProcessDist(double x, long channel);       // type 2
 
@@ -96,3 +100,32 @@ class CQVLFQDiodeLimiterSimulation : public CQVLAnalogSimulation {
   static const CQVLFQDiodeLimiterSimulation& Prototype();
   void SetDefaults();
 };
+
+inline double CQVLFQDiodeLimiterSimulation::ProcessOverdrive(double x, long ch) {
+  if (ch < 0 || ch >= channels) return 0.0;
+  // Input current through R1 and C1.
+  const double v = x * inB0;
+  const double i = v + inState[ch];
+  inState[ch] = v * inB1overB0 - i * inA1;
+  // Feedback network (R2 + Rpot parallel to C2), its voltage limited by the diodes.
+  const double u = splineScale * (k[1] * s2[ch] + k[2] * i);
+  double a, b;
+  curveA->ProcessPair(*curveB, u, a, b);
+  const double y = w * a + (1.0 - w) * b;
+  s2[ch] = y;
+  return x + y;
+}
+
+inline double CQVLFQDiodeLimiterSimulation::ProcessDist(double x, long ch) {
+  if (ch < 0 || ch >= channels) return 0.0;
+  const double u = k[0] * s1[ch] + k[1] * s2[ch] + k[2] * x;  // diode voltage if not conducting
+  double a, b;
+  curveA->ProcessPair(*curveB, splineScale * u, a, b);
+  const double y = w * a + (1.0 - w) * b;
+  const double N = y > 0.0 ? Npos : Nneg;
+  const double iD = -2.0 * Is * std::sinh(y / (nVt * N));
+  const double old1 = s1[ch], old2 = s2[ch];
+  s1[ch] = k[4] * old1 + k[5] * old2 + k[8] * x + k[10] * iD;
+  s2[ch] = k[6] * old1 + k[7] * old2 + k[9] * x + k[11] * iD;
+  return y;
+}
