@@ -1,6 +1,7 @@
 #include "engine/CQVLPlugInDSP.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -202,8 +203,11 @@ void CQVLPlugInDSP::SetBlockSize(long frames) {
 
 void CQVLPlugInDSP::CheckTempo(double tempo) {
   if (!currentAlgorithm) return;
+  // Only a real tempo is passed on: a NaN would differ from itself and raise a set-up on every
+  // block, and 0, negative or infinite values mean the host has no tempo to give.
+  if (!(std::isfinite(tempo) && tempo > 0.0)) return;
   const double current = currentAlgorithm->tempo.load(std::memory_order_relaxed);
-  if (tempo == current) return;  // a NaN is never equal, so it always counts as a change
+  if (tempo == current) return;
   for (auto& entry : algorithms) {
     entry.second->tempo.store(tempo, std::memory_order_relaxed);
     entry.second->RaiseSetupChanged();

@@ -91,8 +91,9 @@ class CQVLPlugInDSP : public CQVLPlugInInterface {
   void setGlobalAndCommonParamsNumber(long global, long common);
 
   // Set-up. SetSampleRate and SetBlockSize: user-interface thread, every algorithm, setupChanged
-  // raised even when the value is unchanged. CheckTempo: audio thread, raises setupChanged only
-  // when the tempo differs from the current algorithm's (NaN always differs).
+  // raised even when the value is unchanged. CheckTempo: audio thread; a finite tempo above 0
+  // that differs from the current algorithm's is stored in every algorithm and raises
+  // setupChanged, anything else changes nothing.
   void SetSampleRate(double rate);
   void SetBlockSize(long frames);
   void CheckTempo(double tempo);

@@ -61,7 +61,9 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   using CQVLDSPAlgInterface::ProcessReplacing;
 
   // Audio thread. The caller has taken the flags; setupChanged tells whether sample rate or
-  // block size changed. Re-reads the parameters, sets up oversampling and redesigns the filters.
+  // block size changed. Re-reads the parameters and redesigns the filters; oversampling and the
+  // work buffers are built again (states cleared, glides restarted) only when the base rate
+  // differs from the last set-up or the block size exceeds the work buffers' capacity.
   void Init(bool setupChanged) override;
   // Audio thread (or never while processing): clears all processing memory and restarts the
   // knob glide from about 0.
@@ -121,6 +123,7 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
 
   static constexpr int kNumKnobs = 6;
   static constexpr int kNumChannels = 2;
+  static constexpr unsigned long kMaxWorkFrames = 65536;
 
  private:
   struct KnobRecord {
@@ -146,6 +149,9 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   void SetUpLimiter(int forModel);
   void SelectChain(int forModel);
   void SetUpOversampling();
+  // The block size the work buffers are sized for: the requested one, at least 1 and at most
+  // kMaxWorkFrames (longer blocks run in pieces).
+  long RequestedWorkFrames() const;
   void ProcessBlock(float* const* inputs, float* const* outputs, long frames);
   float* ChainBuffer(int channel);
   void ClearProcessingState();
@@ -173,8 +179,10 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   // True while no handled knob can move before the next Init: SlowInit then has nothing to do.
   bool knobsSettled = false;
 
-  // The base rate the algorithm is set up for (the last finite positive sample rate).
+  // The base rate the algorithm is set up for (the last finite positive sample rate), and the
+  // rate of the last set-up that built the resamplers and work buffers (0 before the first).
   double baseRate;
+  double setUpRate = 0.0;
   int oversampling = 1;
   std::unique_ptr<PolyphaseResampler> resamplers[kNumChannels];
   // Work buffers: up-sampled input and chain output per channel, workFrames x L samples each.

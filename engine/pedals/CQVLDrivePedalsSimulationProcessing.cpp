@@ -169,31 +169,43 @@ void CQVLDrivePedalsSimulationDSP::Init(bool setupChangedNow) {
   const long first = Quorvale::kQVLFirstParameterIndex;
 
   // 1. Model and knob targets.
+  const int modelBefore = model;
+  bool targetsChanged = false;
   if (CQVLAudioParameter* modelParameter = GetAudioParameter(first + 1))
     model = ModelNumberOf(modelParameter->GetPhysicalValue());
   for (int k = 0; k < kNumKnobs; ++k) {
-    if (CQVLAudioParameter* knob = GetAudioParameter(first + 2 + k))
-      knobs[k].target = static_cast<float>(knob->controlValue.load(std::memory_order_acquire));
+    if (CQVLAudioParameter* knob = GetAudioParameter(first + 2 + k)) {
+      const float target = static_cast<float>(knob->controlValue.load(std::memory_order_acquire));
+      targetsChanged |= target != knobs[k].target;
+      knobs[k].target = target;
+    }
   }
 
+  // A set-up rebuilds only when what it builds depends on changed: the base rate, or a block
+  // longer than the work buffers hold. Any other set-up call (a host's tempo change, a repeated
+  // rate or block-size call) keeps the filter states and the knob glides, so it cannot click.
   // A rate that is not a finite positive number never reaches the designs: the previous stays.
+  bool rebuild = false;
   if (setupChangedNow) {
     const double rate = sampleRate.load(std::memory_order_acquire);
     if (std::isfinite(rate) && rate > 0.0) baseRate = rate;
+    rebuild = baseRate != setUpRate ||
+              (OversamplingFactorFor(baseRate) > 1 && RequestedWorkFrames() > workFrames);
   }
 
   // 2. The knob smoother runs at the base rate.
   SetParameterFilter(kKnobSmootherPeriod, static_cast<float>(baseRate));
 
   // 3. Oversampling.
-  if (setupChangedNow) {
+  if (rebuild) {
     SetUpOversampling();
     Suspend();
     limiter->SetSampleRate(GetHighRate());
+    setUpRate = baseRate;
   }
 
   // 4. Model change: fixed designs, chain and limiter, cleared states.
-  if (model != previousModel || setupChangedNow) {
+  if (model != previousModel || rebuild) {
     double b[6], a[6];
     ZeroDesign(b, a);
     DesignCoefsInputFilter(b, a, model);
@@ -217,9 +229,18 @@ void CQVLDrivePedalsSimulationDSP::Init(bool setupChangedNow) {
     previousModel = model;
   }
 
-  // 5. The first sample redesigns every knob filter.
-  forceRedesign = true;
-  knobsSettled = false;
+  // 5. The first sample redesigns every knob filter. A set-up that rebuilt nothing and found
+  // every value as it was leaves the designs alone: they are exactly what they would become.
+  if (!setupChangedNow || rebuild || targetsChanged || model != modelBefore) {
+    forceRedesign = true;
+    knobsSettled = false;
+  }
+}
+
+long CQVLDrivePedalsSimulationDSP::RequestedWorkFrames() const {
+  // A host's negative block size arrives here wrapped around; read back as signed it counts as 1.
+  const long frames = static_cast<long>(blockSize.load(std::memory_order_acquire));
+  return std::clamp<long>(frames, 1, static_cast<long>(kMaxWorkFrames));
 }
 
 void CQVLDrivePedalsSimulationDSP::SetUpOversampling() {
@@ -228,9 +249,8 @@ void CQVLDrivePedalsSimulationDSP::SetUpOversampling() {
   if (oversampling == 1) return;  // the work buffers stay as they are, unused
   for (auto& resampler : resamplers) resampler.reset(new PolyphaseResampler(oversampling));
   cleanOSbuffers();
-  const unsigned long frames = std::max(blockSize.load(std::memory_order_acquire), 1ul);
-  workFrames = static_cast<long>(frames);
-  const size_t high = static_cast<size_t>(frames) * static_cast<size_t>(oversampling);
+  workFrames = RequestedWorkFrames();
+  const size_t high = static_cast<size_t>(workFrames) * static_cast<size_t>(oversampling);
   const size_t history = static_cast<size_t>(resamplers[0]->HistoryLength());
   for (int ch = 0; ch < kNumChannels; ++ch) {
     upsampled[ch].reset(new float[high]());

@@ -189,22 +189,23 @@ TEST(EngineFramework, SampleRateAndBlockSizeRaiseSetupEveryTime) {
   }
 }
 
-TEST(EngineFramework, TempoRaisesSetupOnlyWhenItDiffers) {
+TEST(EngineFramework, TempoRaisesSetupOnlyForANewFinitePositiveTempo) {
   CQVLTestEngine e({FactoryPresets("A"), FactoryPresets("B")});
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
   struct Step {
     double tempo;
     bool raises;
-  } steps[] = {{120.0, false}, {121.0, true}, {121.0, false}, {nan, true}, {nan, true},
-               {121.0, true}};
+    double after;  // every algorithm's tempo afterwards
+  } steps[] = {{120.0, false, 120.0}, {121.0, true, 121.0}, {121.0, false, 121.0},
+               {nan, false, 121.0},   {nan, false, 121.0},  {0.0, false, 121.0},
+               {-5.0, false, 121.0},  {inf, false, 121.0},  {-inf, false, 121.0},
+               {1e-3, true, 1e-3},    {140.0, true, 140.0}};
   for (const Step& s : steps) {
     e.CheckTempo(s.tempo);
     for (long k = 0; k < 2; ++k) {
       EXPECT_EQ(e.Algorithm(k)->TakeSetupChanged(), s.raises) << s.tempo << " alg " << k;
-      const double t = e.Algorithm(k)->tempo.load();
-      if (s.raises) {
-        EXPECT_TRUE(std::isnan(s.tempo) ? std::isnan(t) : t == s.tempo);
-      }
+      EXPECT_EQ(e.Algorithm(k)->tempo.load(), s.after) << s.tempo << " alg " << k;
     }
   }
 }
