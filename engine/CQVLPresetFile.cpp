@@ -1,5 +1,6 @@
 #include "engine/CQVLPresetFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -152,11 +153,27 @@ bool SameAlgorithmAndName(const QVLStoredPreset& stored, uint32_t algorithmId,
 
 // ---- file access -----------------------------------------------------------------------------
 
+// The error a file that is not a regular one (a FIFO, a device, a folder) reads as.
+constexpr int kNotARegularFile = -1;
+
+const char* ErrorText(int error) {
+  return error == kNotARegularFile ? "not a regular file" : std::strerror(error);
+}
+
+// Opening does not block (a FIFO at the path would wait for a writer for good), and only a
+// regular file is read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, int& error) {
   bytes.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     error = errno;
+    return false;
+  }
+  struct stat info;
+  const bool statted = ::fstat(fd, &info) == 0;
+  if (!statted || !S_ISREG(info.st_mode)) {
+    error = statted ? kNotARegularFile : errno;
+    ::close(fd);
     return false;
   }
   char buffer[65536];
@@ -186,14 +203,45 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Writes a new file (which must not exist when exclusive) and flushes it to the disk.
-bool WriteDurably(const std::string& path, const std::string& bytes, bool exclusive) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-  int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return false;
+// Writes bytes to an open file, flushes them to the disk and closes it.
+bool FinishDurably(int fd, const std::string& bytes) {
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   return ok;
+}
+
+// Writes a new file that must not exist yet (an exclusive create never follows a link).
+bool WriteNewFile(const std::string& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  return fd >= 0 && FinishDurably(fd, bytes);
+}
+
+const char kTemporaryPrefix[] = "UserPresets.tmp-";
+
+// Removes the temporaries of writers that died before their rename. Only the lock holder
+// writes one, so while the lock is held every temporary in the folder is such a leftover.
+void RemoveLeftTemporaries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const size_t prefixLength = sizeof kTemporaryPrefix - 1;
+  while (const struct dirent* entry = ::readdir(dir)) {
+    if (std::strncmp(entry->d_name, kTemporaryPrefix, prefixLength) == 0)
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Writes a temporary file under a unique new name in the folder (created exclusively, so
+// nothing planted there is followed or written over); temporary receives its path.
+bool WriteTemporary(const std::string& folder, const std::string& bytes, std::string& temporary) {
+  std::string pattern = JoinPath(folder, std::string(kTemporaryPrefix) + "XXXXXX");
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    temporary.clear();
+    return false;
+  }
+  temporary = pattern;
+  return FinishDurably(fd, bytes);
 }
 
 bool MakeFolders(const std::string& folder) {
@@ -211,7 +259,8 @@ bool MakeFolders(const std::string& folder) {
 class FolderLock {
  public:
   explicit FolderLock(const std::string& path) {
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock file that is a link is refused: opening it would create or touch its target.
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) return;
     int result;
     do {
@@ -294,7 +343,7 @@ bool KeepAside(const std::string& folder, const std::string& bytes, std::string&
     std::string file = std::string("UserPresets.unreadable-") + stamp;
     if (attempt > 1) file += "-" + std::to_string(attempt);
     asidePath = JoinPath(folder, file + ".xml");
-    if (WriteDurably(asidePath, bytes, true)) return true;
+    if (WriteNewFile(asidePath, bytes)) return true;
     if (errno != EEXIST) return false;
   }
   return false;
@@ -329,7 +378,7 @@ bool CQVLPresetFile::ReadPresets(uint32_t algorithmId, const std::string& algori
   if (file.state == FileContents::kMissing) return true;
   if (file.state == FileContents::kIoError) {
     std::fprintf(stderr, "%scannot read %s: %s\n", kMessagePrefix, path.c_str(),
-                 std::strerror(file.error));
+                 ErrorText(file.error));
     return false;
   }
   bool complete = file.state == FileContents::kParsed;
@@ -388,7 +437,7 @@ bool CQVLPresetFile::ApplyChange(const Change& change) {
   LoadFile(path, file);
   if (file.state == FileContents::kIoError) {
     std::fprintf(stderr, "%scannot read %s: %s\n", kMessagePrefix, path.c_str(),
-                 std::strerror(file.error));
+                 ErrorText(file.error));
     return false;
   }
 
@@ -440,14 +489,16 @@ bool CQVLPresetFile::ApplyChange(const Change& change) {
   StringWriter writer;
   (file.state == FileContents::kParsed ? file.doc : fresh)
       .save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-  // Only the lock holder writes the temporary file, so one fixed name serves; a copy left by a
-  // writer that died is simply written over.
-  const std::string temporary = path + ".tmp";
-  if (!WriteDurably(temporary, writer.text, false) ||
+  // The new file is written under a unique temporary name and renamed over the old one; a
+  // rename replaces a link at the presets file's name and leaves the link's target alone.
+  RemoveLeftTemporaries(folder);
+  std::string temporary;
+  if (!WriteTemporary(folder, writer.text, temporary) ||
       ::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
     std::fprintf(stderr, "%scannot write %s: %s\n", kMessagePrefix, path.c_str(),
-                 std::strerror(errno));
-    ::unlink(temporary.c_str());
+                 std::strerror(error));
+    if (!temporary.empty()) ::unlink(temporary.c_str());
     return false;
   }
   SyncFolder(folder);

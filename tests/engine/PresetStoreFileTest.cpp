@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/CQVLPresetFile.h"
 #include "tests/engine/PresetStoreTestSupport.h"
 
@@ -412,6 +417,84 @@ TEST(PresetFile, AFileThatCannotBeOpenedIsReportedAndNotReplaced) {
   std::string report = testing::internal::GetCapturedStderr();
   EXPECT_NE(report.find("cannot read"), std::string::npos) << report;
   EXPECT_TRUE(std::filesystem::exists(marker));
+  EXPECT_TRUE(AsideFiles(tmp).empty());
+}
+
+// Links planted in the folder by someone else. Nothing outside the folder is ever created or
+// written; a link at the presets file's own name is replaced by a regular file.
+struct PlantedLink {
+  const char* name;     // the link's name in the folder
+  bool targetExists;    // the link points at an existing file outside, else at nothing
+  bool saveSucceeds;
+};
+
+class PresetFileLink : public ::testing::TestWithParam<PlantedLink> {};
+
+TEST_P(PresetFileLink, NothingOutsideTheFolderIsCreatedOrWritten) {
+  const PlantedLink& c = GetParam();
+  TempFolder store, outside;
+  const std::string target = outside.Sub("target");
+  const std::string original = "not a preset file\n";
+  if (c.targetExists) WriteFile(target, original);
+  const std::string link = store.Sub(c.name);
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+
+  CQVLPresetFile file(store.path);
+  testing::internal::CaptureStderr();
+  const bool saved = file.SavePreset(Preset("p", {1, 2}), false);
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(saved, c.saveSucceeds) << report;
+
+  if (c.targetExists) {
+    EXPECT_EQ(ReadFile(target), original);
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+  }
+  EXPECT_EQ(outside.Entries().size(), c.targetExists ? 1u : 0u);
+  const auto status = std::filesystem::symlink_status(file.GetFilePath());
+  if (c.saveSucceeds) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(status));
+    EXPECT_EQ(Names(Read(file)), std::vector<std::string>{"p"});
+    if (std::string(c.name) != CQVLPresetFile::kFileName) {
+      EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+    }
+  } else {
+    EXPECT_NE(report.find("cannot lock"), std::string::npos) << report;
+    EXPECT_FALSE(std::filesystem::exists(status));
+  }
+  for (const std::string& entry : store.Entries())
+    EXPECT_EQ(entry.find("tmp-"), std::string::npos) << "temporary left: " << entry;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, PresetFileLink,
+    ::testing::Values(PlantedLink{"UserPresets.xml.tmp", true, true},
+                      PlantedLink{"UserPresets.xml.tmp", false, true},
+                      PlantedLink{"UserPresets.lock", true, false},
+                      PlantedLink{"UserPresets.lock", false, false},
+                      PlantedLink{"UserPresets.xml", true, true},
+                      PlantedLink{"UserPresets.xml", false, true}),
+    [](const ::testing::TestParamInfo<PlantedLink>& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (ch == '.') ch = '_';
+      return name + (info.param.targetExists ? "ToAFile" : "Dangling");
+    });
+
+TEST(PresetFile, AFifoAtThePathIsReportedNotReadAndNotReplaced) {
+  TempFolder tmp;
+  CQVLPresetFile file(tmp.path);
+  ASSERT_EQ(::mkfifo(file.GetFilePath().c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  bool complete = true;
+  EXPECT_TRUE(Read(file, &complete).empty());  // returns at once: opening does not block
+  EXPECT_FALSE(complete);
+  EXPECT_FALSE(file.SavePreset(Preset("p", {1}), false));
+  const std::string report = testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("not a regular file"), std::string::npos) << report;
+  struct stat info;
+  ASSERT_EQ(::lstat(file.GetFilePath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_TRUE(AsideFiles(tmp).empty());
 }
 

@@ -104,10 +104,14 @@ TEST(PresetFileProcesses, AWriterKilledAtAnyMomentLosesNoConfirmedPreset) {
         << " confirmed";
     expected = stored;
   }
-  for (const std::string& entry : tmp.Entries())
-    EXPECT_TRUE(entry == "UserPresets.xml" || entry == "UserPresets.lock" ||
-                entry == "UserPresets.xml.tmp")
-        << entry;
+  // The last writer killed may have left its temporary; the next save removes it.
+  int temporaries = 0;
+  for (const std::string& entry : tmp.Entries()) {
+    const bool temporary = entry.rfind("UserPresets.tmp-", 0) == 0;
+    temporaries += temporary ? 1 : 0;
+    EXPECT_TRUE(entry == "UserPresets.xml" || entry == "UserPresets.lock" || temporary) << entry;
+  }
+  EXPECT_LE(temporaries, 1);
 }
 
 // Two processes start together on one folder and save (and delete) their own presets.
