@@ -1,5 +1,8 @@
 #include "engine/CQVLDSPAlgInterface.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/corefoundation/CSTickCount.h"
 
 namespace {
@@ -11,6 +14,20 @@ constexpr float kTapIdle = 0.5f;  // timing value while no measurement is runnin
 uint32_t CurrentTickCount() { return static_cast<uint32_t>(TickCount()); }
 
 }  // namespace
+
+bool QVLSafePhysicalValue(const CQVLAudioParameter& parameter, double& value) {
+  if (!std::isfinite(value)) return false;
+  const double low = std::min(parameter.minValue, parameter.maxValue);
+  const double high = std::max(parameter.minValue, parameter.maxValue);
+  value = std::clamp(value, low, high);
+  return true;
+}
+
+bool QVLSafeControlValue(double& value) {
+  if (!std::isfinite(value)) return false;
+  value = std::clamp(value, 0.0, 1.0);
+  return true;
+}
 
 int32_t GetTickCountMiliSeconds() {
   const float ms = static_cast<float>(CurrentTickCount()) * 1000.0f / 60.0f;

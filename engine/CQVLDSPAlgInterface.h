@@ -138,6 +138,12 @@ class CQVLDSPAlgInterface : public CQVLParamOwner {
   PresetMap::iterator presetCursor;
 };
 
+// A value from outside (a host, an editor, a stored preset) made safe for a parameter: false
+// for a NaN or infinite value, which is to be ignored; else the value clamped to the
+// parameter's physical range, or to [0, 1] for a control value. Any thread.
+bool QVLSafePhysicalValue(const CQVLAudioParameter& parameter, double& value);
+bool QVLSafeControlValue(double& value);
+
 // The system tick count (TickCount, 60 per second) in milliseconds, computed in single
 // precision and truncated toward zero; past the 32-bit range it wraps around like the tick
 // counter itself. Any thread.

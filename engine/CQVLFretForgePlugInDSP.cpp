@@ -1,5 +1,7 @@
 #include "engine/CQVLFretForgePlugInDSP.h"
 
+#include <cmath>
+
 #include "engine/CQVLXMLPresetStore.h"
 #include "engine/pedals/CQVLDrivePedalsSimulationDSP.h"
 #include "params/CQVLFretForgeParamInfo.h"
@@ -55,7 +57,9 @@ float CQVLFretForgePlugInDSP::GetPlugInParameter(long index) {
 void CQVLFretForgePlugInDSP::SetPlugInParameter(long index, float value, long* changedList,
                                                 long& changedCount) {
   CQVLPlugInDSP::SetPlugInParameter(index, value, changedList, changedCount);
-  if (index == kEffectStateIndex && currentAlgorithm) currentAlgorithm->SetBypass(IsOff(value));
+  // A NaN or infinity is ignored like the framework ignores it: the bypass stays as it is.
+  if (index == kEffectStateIndex && currentAlgorithm && std::isfinite(value))
+    currentAlgorithm->SetBypass(IsOff(value));
 }
 
 void CQVLFretForgePlugInDSP::ProcessReplacing(float** inputs, float** outputs, long frames,

@@ -25,7 +25,8 @@ class CQVLFretForgePlugInDSP final : public CQVLPlugInDSP {
   using CQVLPlugInDSP::SetPlugInParameter;
   // 0 outside [first index, first index + 8); else the algorithm's control value.
   float GetPlugInParameter(long index) override;
-  // The framework's setter; then, for "Effect State", bypass = (value < 0.5), so NaN is "on".
+  // The framework's setter; then, for "Effect State", bypass = (value < 0.5). A NaN or infinite
+  // value changes neither the parameter nor the bypass.
   void SetPlugInParameter(long index, float value, long* changedList,
                           long& changedCount) override;
   void ProcessReplacing(float** inputs, float** outputs, long frames, long* changedList,

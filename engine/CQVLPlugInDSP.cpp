@@ -8,6 +8,7 @@ namespace {
 constexpr char kDefaultEffectName[] = "Quorvale Effect";
 constexpr char kDefaultEffectShortName[] = "effect";
 constexpr long kMinMeterValues = 2;  // meter values an algorithm may write per array
+constexpr size_t kMonoChannelFrames = 4096;  // the second channel of a mono set-up, per piece
 
 }  // namespace
 
@@ -47,10 +48,12 @@ void CQVLPlugInDSP::SetPlugInParameter(long index, float value) {
 void CQVLPlugInDSP::SetPlugInParameter(long index, float value, long* changedList,
                                        long& changedCount) {
   if (changedList) changedCount = 0;
+  double control = value;
+  if (!QVLSafeControlValue(control)) return;  // a NaN or infinity from outside is ignored
   parameterChanged.store(true, std::memory_order_release);
   if (!currentAlgorithm) return;
   if (CQVLAudioParameter* p = currentAlgorithm->GetAudioParameter(index))
-    p->SetControlValue(static_cast<double>(value));
+    p->SetControlValue(control);
 }
 
 void CQVLPlugInDSP::SetPlugInProgramWillBeChanged() {}
@@ -59,6 +62,7 @@ long CQVLPlugInDSP::setInOutsNumber(long inputs, long outputs) {
   if (inputs == numInputs && outputs == numOutputs) return 0;
   numInputs = inputs;
   numOutputs = outputs;
+  monoChannel.assign(inputs < 2 || outputs < 2 ? 2 * kMonoChannelFrames : 0, 0.0f);
   inputMeters.assign(static_cast<size_t>(std::max(inputs, kMinMeterValues)), 0.0f);
   outputMeters.assign(static_cast<size_t>(std::max(outputs, kMinMeterValues)), 0.0f);
   for (auto& entry : algorithms) entry.second->setIOSetup(inputs, outputs);
@@ -73,8 +77,27 @@ void CQVLPlugInDSP::ProcessReplacing(float** inputs, float** outputs, long frame
                                      long* changedList, long& changedCount) {
   if (!currentAlgorithm) return;
   changedCount = 0;
-  currentAlgorithm->ProcessReplacing(inputs, outputs, inputMeters.data(), outputMeters.data(),
-                                     frames, changedList, changedCount);
+  if (monoChannel.empty()) {
+    currentAlgorithm->ProcessReplacing(inputs, outputs, inputMeters.data(), outputMeters.data(),
+                                       frames, changedList, changedCount);
+    return;
+  }
+  // A mono caller hands over one pointer per direction: the algorithm's second channel runs on
+  // the engine's own buffers (its input a copy of the first input when there is only one), in
+  // pieces.
+  const long capacity = static_cast<long>(kMonoChannelFrames);
+  float* secondIn = monoChannel.data();
+  float* secondOut = secondIn + kMonoChannelFrames;
+  long done = 0;
+  do {
+    const long piece = std::min(std::max(frames - done, 0L), capacity);
+    if (numInputs < 2) std::copy(inputs[0] + done, inputs[0] + done + piece, secondIn);
+    float* in[2] = {inputs[0] + done, numInputs < 2 ? secondIn : inputs[1] + done};
+    float* out[2] = {outputs[0] + done, numOutputs < 2 ? secondOut : outputs[1] + done};
+    currentAlgorithm->ProcessReplacing(in, out, inputMeters.data(), outputMeters.data(), piece,
+                                       changedList, changedCount);
+    done += piece;
+  } while (done < frames);
 }
 
 void CQVLPlugInDSP::GetMeters(float*, float*) {}
@@ -146,7 +169,15 @@ bool CQVLPlugInDSP::SetRTASParameter(long index, float control, long* changedLis
 
 bool CQVLPlugInDSP::SetAUParameter(long index, float physical, long* changedList,
                                    long& changedCount) {
-  const float control = ConvertPhysParValue2Control(index, physical);
+  double value = physical;
+  long local = 0;
+  CQVLDSPAlgInterface* algorithm = ResolveParamterIndex(index, local);
+  const CQVLAudioParameter* p = algorithm ? algorithm->GetAudioParameter(local) : nullptr;
+  if (!(p ? QVLSafePhysicalValue(*p, value) : std::isfinite(value))) {
+    if (changedList) changedCount = 0;
+    return parameterChanged.load(std::memory_order_acquire);
+  }
+  const float control = ConvertPhysParValue2Control(index, static_cast<float>(value));
   if (paramInfo) paramInfo->ModifyParametersAccordigTo(index, control);
   SetPlugInParameter(index, control, changedList, changedCount);
   return parameterChanged.load(std::memory_order_acquire);

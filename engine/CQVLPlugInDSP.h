@@ -36,8 +36,9 @@ class CQVLPlugInDSP : public CQVLPlugInInterface {
   void PresetLoaded() override;
   // The four-argument form without a list.
   void SetPlugInParameter(long index, float value) override;
-  // Count = 0 when a list is given, parameterChanged raised, the value set when the current
-  // algorithm has that key (else dropped). May run on the audio thread.
+  // Count = 0 when a list is given; a NaN or infinite value is then ignored; otherwise
+  // parameterChanged is raised and the value, clamped to [0, 1], set when the current algorithm
+  // has that key (else dropped). May run on the audio thread.
   void SetPlugInParameter(long index, float value, long* changedList,
                           long& changedCount) override;
   void SetPlugInProgramWillBeChanged() override;
@@ -45,7 +46,8 @@ class CQVLPlugInDSP : public CQVLPlugInInterface {
   virtual long setInOutsNumber(long inputs, long outputs);
   virtual void SetAuxPointers(float** buffers, long a, long b, long c);
   // Audio thread: one block through the current algorithm with the engine's meter arrays;
-  // changedCount = 0 first. Without a current algorithm nothing is written.
+  // changedCount = 0 first. Without a current algorithm nothing is written. Reads and writes
+  // only the channel pointers of the set-up: after setInOutsNumber(1, 1) one of each.
   virtual void ProcessReplacing(float** inputs, float** outputs, long frames, long* changedList,
                                 long& changedCount);
   // Copies nothing: the caller's arrays keep their contents.
@@ -72,7 +74,8 @@ class CQVLPlugInDSP : public CQVLPlugInInterface {
   virtual long ResolveDSPParametersOffset(CQVLDSPAlgInterface* algorithm);
 
   // Host-unit parameter access by engine parameter index. The VST and RTAS forms take and give
-  // control values (0..1), the AU forms physical values. The setters return parameterChanged.
+  // control values (0..1), the AU forms physical values (clamped to the parameter's range). The
+  // setters ignore NaN and infinite values and return parameterChanged.
   bool SetVSTParameter(long index, float control, long* changedList, long& changedCount);
   bool SetRTASParameter(long index, float control, long* changedList, long& changedCount);
   bool SetAUParameter(long index, float physical, long* changedList, long& changedCount);
@@ -117,6 +120,9 @@ class CQVLPlugInDSP : public CQVLPlugInInterface {
   // always two), so both arrays hold at least two values whatever the channel counts.
   std::vector<float> inputMeters;
   std::vector<float> outputMeters;
+  // The algorithm's second channel (input, then output) when the set-up has only one input or
+  // output; empty else.
+  std::vector<float> monoChannel;
   AlgorithmMap::iterator algorithmCursor;
   long parameterIndexEnd;
   long numCommonParameters;

@@ -40,7 +40,8 @@ void CQVLPlugInInterface::SetAlgParameterValues(const std::vector<float>& values
   for (float v : values) {
     CQVLAudioParameter* p = currentAlgorithm->GetNextParameter(key);
     if (!p) break;
-    p->SetPhysicalValue(v);
+    double value = v;
+    if (QVLSafePhysicalValue(*p, value)) p->SetPhysicalValue(value);
   }
 }
 

@@ -117,7 +117,7 @@ TEST_F(ProductEngine, EffectStateDrivesBypassThroughEveryRoute) {
       {"RTAS below the first", kRTAS, kFirst - 1, 0.0f, false},
       {"VST 0", kVST, kFirst, 0.0f, true},
       {"VST 1", kVST, kFirst, 1.0f, false},
-      {"VST NaN counts as on", kVST, kFirst, nan, false},
+      {"VST NaN is ignored", kVST, kFirst, nan, false},
       {"two-argument setter", kTwoArgs, kFirst, 0.2f, true},
       {"AU physical 0 (Off)", kAU, kFirst, 0.0f, true},
       {"AU physical 1 (On)", kAU, kFirst, 1.0f, false},
