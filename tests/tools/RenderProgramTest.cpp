@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -373,7 +374,7 @@ TEST_F(RenderProgram, InterruptedRenderLeavesNothingBehind) {
     ASSERT_NE(pid, 0);
     bool writing = false;
     for (int tries = 0; tries < 20000 && !writing; ++tries) {
-      for (const std::string& name : dir.List()) writing = writing || name.rfind(".out.wav.", 0) == 0;
+      for (const std::string& name : dir.List()) writing = writing || name.rfind(".vg-render-", 0) == 0;
       if (!writing) usleep(500);
     }
     EXPECT_TRUE(writing) << "no temporary file appeared";
@@ -383,6 +384,40 @@ TEST_F(RenderProgram, InterruptedRenderLeavesNothingBehind) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
     EXPECT_EQ(dir.List(), std::vector<std::string>{"long.wav"});
   }
+}
+
+// A file-size limit (SIGXFSZ) ends the render like any other signal: the temporary is removed.
+TEST_F(RenderProgram, FileSizeLimitLeavesNothingBehind) {
+  WriteAudio(dir / "long.wav", {Sine(100.0, 0.5, 48000, 48000L * 20)}, 48000,
+             SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  CTempFolder capture;
+  struct rlimit previous {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  struct rlimit limited = previous;
+  limited.rlim_cur = 256 * 1024;  // the child inherits it; this process writes nothing meanwhile
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const pid_t pid = StartProgram({"--bypass", "long.wav", "out.wav"}, dir, presets.Path(),
+                                 capture / "out", capture / "err", -1);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  ASSERT_NE(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"long.wav"});
+}
+
+// The temporary's name is short: an output name just below the folder's limit of 255 bytes
+// is written like any other.
+TEST_F(RenderProgram, LongestOutputNamesAreWritten) {
+  WriteAudio(dir / "in.wav", {Sine(100.0, 0.5, 8000, 800)}, 8000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  for (size_t length : {248u, 251u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".wav";
+    const SResult r = Render({"--bypass", "in.wav", name});
+    EXPECT_EQ(r.exitCode, 0) << length << ": " << r.err;
+    EXPECT_EQ(ReadAudio(dir / name).channels.size(), 1u) << length;
+    std::remove((dir / name).c_str());
+  }
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"in.wav"});
 }
 
 TEST_F(RenderProgram, HelpAndVersion) {

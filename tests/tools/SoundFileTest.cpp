@@ -152,7 +152,7 @@ TEST(SoundFileWriter, WithoutCommitNothingIsLeftAndAnOldOutputStays) {
   {
     CQVLSoundFileWriter writer(dir / "out.wav", 48000, 2, EQVLSampleFormat::kPCM16);
     EXPECT_TRUE(FileExists(writer.TemporaryPath()));
-    EXPECT_EQ(writer.TemporaryPath().rfind(dir / ".out.wav.", 0), 0u);
+    EXPECT_EQ(writer.TemporaryPath().rfind(dir / ".vg-render-", 0), 0u);
     const std::vector<float> block(64, 0.5f);
     const float* pointers[] = {block.data(), block.data()};
     writer.Write(pointers, 64);

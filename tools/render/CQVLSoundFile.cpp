@@ -14,6 +14,8 @@
 
 namespace {
 
+const char kTemporaryPattern[] = ".vg-render-XXXXXX";
+
 // The temporary file being written, for the signal handler. The program writes one at a time.
 char gTemporaryPath[4096];
 volatile sig_atomic_t gHaveTemporary = 0;
@@ -24,17 +26,20 @@ void RemoveTemporaryAndDie(int signalNumber) {
   raise(signalNumber);
 }
 
+// The signals that end the program while it writes; SIGXFSZ is a file-size limit reached.
+constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+
 // Creates the temporary file from the mkstemp pattern with the termination signals held back,
 // so that no signal can arrive between its creation and the handler knowing its name.
 int CreateWatchedTemporary(std::vector<char>& pattern) {
   static bool installed = false;
   if (!installed) {
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, RemoveTemporaryAndDie);
+    for (int s : kWatchedSignals) signal(s, RemoveTemporaryAndDie);
     installed = true;
   }
   sigset_t hold, previous;
   sigemptyset(&hold);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&hold, s);
+  for (int s : kWatchedSignals) sigaddset(&hold, s);
   sigprocmask(SIG_BLOCK, &hold, &previous);
   const int fd = mkstemp(pattern.data());
   const int error = errno;
@@ -112,8 +117,8 @@ CQVLSoundFileWriter::CQVLSoundFileWriter(const std::string& path, int sampleRate
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     throw CQVLRenderError("cannot write output '" + path + "': it is a folder");
 
-  std::string pattern = (slash == std::string::npos ? std::string() : folder) + "." + name +
-                        ".XXXXXX";
+  // A short name of its own, so that any output name the folder allows also fits here.
+  std::string pattern = (slash == std::string::npos ? std::string() : folder) + kTemporaryPattern;
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   fd_ = CreateWatchedTemporary(buffer);

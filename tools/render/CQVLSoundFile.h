@@ -1,7 +1,7 @@
 // Audio files of the offline renderer, through libsndfile: a reader for any file the library
 // reads, and a WAV writer that writes to a temporary file beside the output and renames it into
 // place only when everything was written, so that no output file is left behind on any error
-// (nor on SIGINT, SIGTERM or SIGHUP while writing).
+// (nor on SIGINT, SIGTERM, SIGHUP or SIGXFSZ while writing).
 // Samples are exchanged as one float buffer per channel; integer files map k to k / 2^(bits-1)
 // both ways, so an integer file read and written at the same width comes back bit for bit.
 #pragma once
