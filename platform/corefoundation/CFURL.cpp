@@ -83,3 +83,54 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
 }
 
 CFStringRef CFURLGetString(CFURLRef url) { return url ? url->text : nullptr; }
+
+CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url,
+                                               CFStringRef pathComponent, Boolean isDirectory) {
+  if (!url || !pathComponent) return nullptr;
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text = url->text->utf8;
+  if (!text.empty() && text.back() != '/') text += '/';
+  for (unsigned char c : pathComponent->utf8) {
+    if (IsPathCharacter(c)) {
+      text += static_cast<char>(c);
+    } else {
+      text += '%';
+      text += kHex[c >> 4];
+      text += kHex[c & 15];
+    }
+  }
+  if (isDirectory && (text.empty() || text.back() != '/')) text += '/';
+  CFStringRef s = qvlcf::MakeStringFromUTF8(text);  // ASCII only
+  return s ? new QVLCFURL(s) : nullptr;
+}
+
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean, UInt8* buffer, CFIndex maxBufLen) {
+  if (!url || !buffer || maxBufLen <= 0) return false;
+  const std::string& text = url->text->utf8;
+  std::string encoded;
+  static const std::string kFileScheme = "file://";
+  if (text.compare(0, kFileScheme.size(), kFileScheme) == 0) {
+    encoded = text.substr(kFileScheme.size());
+    if (encoded.empty() || encoded[0] != '/') return false;  // a host part is not a local path
+  } else if (text.find(':') == std::string::npos || text.find('/') < text.find(':')) {
+    encoded = text;  // a relative URL
+  } else {
+    return false;
+  }
+  std::string path;
+  for (size_t i = 0; i < encoded.size(); ++i) {
+    char c = encoded[i];
+    if (c == '%' && i + 2 < encoded.size() && IsHex(encoded[i + 1]) && IsHex(encoded[i + 2])) {
+      c = static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else if (c == '?' || c == '#') {
+      break;  // query and fragment are no part of the path
+    }
+    if (c == '\0') return false;
+    path += c;
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (static_cast<CFIndex>(path.size()) + 1 > maxBufLen) return false;
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return true;
+}

@@ -27,3 +27,15 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef allocator, CFStringRef fil
 
 // The URL's text. The string belongs to the URL (no reference is added).
 CFStringRef CFURLGetString(CFURLRef url);
+
+// A URL with the path component appended (after a "/"), characters a path may not hold written
+// as %XX; isDirectory ends it with "/". A new reference; null for a null argument.
+CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef allocator, CFURLRef url,
+                                               CFStringRef pathComponent, Boolean isDirectory);
+
+// The file-system path of a file URL (or the unescaped text of a relative one), %XX decoded,
+// without a closing "/" (except for the root), zero-terminated in buffer. False when it does
+// not fit maxBufLen bytes, the URL is of another scheme, or the path would hold a zero byte.
+// resolveAgainstBase is accepted; these URLs have no base.
+Boolean CFURLGetFileSystemRepresentation(CFURLRef url, Boolean resolveAgainstBase, UInt8* buffer,
+                                         CFIndex maxBufLen);

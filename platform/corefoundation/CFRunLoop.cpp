@@ -1,0 +1,261 @@
+#include "platform/corefoundation/CFRunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/corefoundation/QVLCFObject.h"
+#include "platform/corefoundation/QVLCFString.h"
+
+namespace {
+
+// Seconds between 1 January 1970 and 1 January 2001.
+constexpr double kUnixTo2001 = 978307200.0;
+
+std::atomic<bool> gManualClock{false};
+std::atomic<double> gManualTime{0.0};
+
+const std::string kDefaultModeName = "kCFRunLoopDefaultMode";
+const std::string kCommonModesName = "kCFRunLoopCommonModes";
+
+std::string ModeName(CFRunLoopMode mode) { return mode ? mode->utf8 : std::string(); }
+
+// The modes that kCFRunLoopCommonModes stands for.
+bool IsCommonMode(const std::string& name) { return name == kDefaultModeName; }
+
+std::atomic<unsigned long long> gTimerSerial{0};
+
+}  // namespace
+
+const CFRunLoopMode kCFRunLoopDefaultMode = qvlcf::MakeStringFromUTF8(kDefaultModeName);
+const CFRunLoopMode kCFRunLoopCommonModes = qvlcf::MakeStringFromUTF8(kCommonModesName);
+
+struct QVLCFRunLoopTimer final : QVLCFObject {
+  ~QVLCFRunLoopTimer() override {
+    if (context.release) context.release(context.info);
+  }
+  CFAbsoluteTime fireDate = 0;
+  CFTimeInterval interval = 0;
+  CFIndex order = 0;
+  unsigned long long serial = 0;
+  CFRunLoopTimerCallBack callout = nullptr;
+  CFRunLoopTimerContext context{};
+  bool valid = true;
+  QVLCFRunLoop* loop = nullptr;  // the loop that schedules it, if any
+};
+
+struct QVLCFRunLoop {
+  struct Entry {
+    QVLCFRunLoopTimer* timer;     // the loop's own reference
+    std::vector<std::string> modes;  // may hold kCFRunLoopCommonModes
+  };
+
+  ~QVLCFRunLoop() {
+    for (Entry& e : entries) {
+      e.timer->loop = nullptr;
+      CFRelease(e.timer);
+    }
+  }
+
+  Entry* find(const QVLCFRunLoopTimer* t) {
+    for (Entry& e : entries)
+      if (e.timer == t) return &e;
+    return nullptr;
+  }
+
+  void drop(const QVLCFRunLoopTimer* t) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].timer == t) {
+        QVLCFRunLoopTimer* timer = entries[i].timer;
+        entries.erase(entries.begin() + static_cast<long>(i));
+        timer->loop = nullptr;
+        CFRelease(timer);
+        return;
+      }
+    }
+  }
+
+  static bool inMode(const Entry& e, const std::string& mode) {
+    for (const std::string& m : e.modes)
+      if (m == mode || (m == kCommonModesName && IsCommonMode(mode))) return true;
+    return false;
+  }
+
+  // The timer due first in the mode (by date, then order, then creation), or null.
+  QVLCFRunLoopTimer* next(const std::string& mode) {
+    QVLCFRunLoopTimer* best = nullptr;
+    for (const Entry& e : entries) {
+      QVLCFRunLoopTimer* t = e.timer;
+      if (!t->valid || !inMode(e, mode)) continue;
+      if (!best || t->fireDate < best->fireDate ||
+          (t->fireDate == best->fireDate &&
+           (t->order < best->order || (t->order == best->order && t->serial < best->serial))))
+        best = t;
+    }
+    return best;
+  }
+
+  std::vector<Entry> entries;
+  bool stopRequested = false;
+};
+
+namespace {
+
+thread_local std::unique_ptr<QVLCFRunLoop> tCurrentLoop;
+
+// Waits until the time (manual clock: jumps to it).
+void WaitUntil(CFAbsoluteTime when) {
+  if (gManualClock.load()) {
+    if (when > gManualTime.load()) gManualTime.store(when);
+    return;
+  }
+  const double wait = when - CFAbsoluteTimeGetCurrent();
+  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+void Fire(QVLCFRunLoop* loop, QVLCFRunLoopTimer* t) {
+  CFRetain(t);  // the callback may invalidate and release it
+  const CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
+  if (t->interval > 0) {
+    // The next firing follows the one due now; firings missed while late are skipped.
+    CFAbsoluteTime next = t->fireDate + t->interval;
+    if (next <= now) next += t->interval * std::ceil((now - next) / t->interval + 1e-12);
+    if (next <= now) next = now + t->interval;
+    t->fireDate = next;
+  }
+  if (t->callout) t->callout(t, t->context.info);
+  if (t->interval <= 0 && t->valid) CFRunLoopTimerInvalidate(t);
+  (void)loop;
+  CFRelease(t);
+}
+
+}  // namespace
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
+  if (gManualClock.load()) return gManualTime.load();
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration<double>(since).count() - kUnixTo2001;
+}
+
+void QVLRunLoopUseManualClock(CFAbsoluteTime start) {
+  gManualTime.store(start);
+  gManualClock.store(true);
+}
+
+void QVLRunLoopUseSystemClock() { gManualClock.store(false); }
+
+void QVLRunLoopAdvanceManualClock(CFTimeInterval seconds) {
+  if (seconds > 0) gManualTime.store(gManualTime.load() + seconds);
+}
+
+CFRunLoopRef CFRunLoopGetCurrent() {
+  if (!tCurrentLoop) tCurrentLoop = std::make_unique<QVLCFRunLoop>();
+  return tCurrentLoop.get();
+}
+
+CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds, Boolean) {
+  QVLCFRunLoop* loop = CFRunLoopGetCurrent();
+  const std::string name = ModeName(mode);
+  if (loop->stopRequested) {
+    loop->stopRequested = false;
+    return kCFRunLoopRunStopped;
+  }
+  const CFAbsoluteTime deadline = CFAbsoluteTimeGetCurrent() + (seconds > 0 ? seconds : 0);
+  for (;;) {
+    QVLCFRunLoopTimer* t = loop->next(name);
+    if (!t) return kCFRunLoopRunFinished;
+    if (t->fireDate <= CFAbsoluteTimeGetCurrent()) {
+      Fire(loop, t);
+      if (loop->stopRequested) {
+        loop->stopRequested = false;
+        return kCFRunLoopRunStopped;
+      }
+      continue;
+    }
+    if (t->fireDate > deadline) {
+      WaitUntil(deadline);
+      return kCFRunLoopRunTimedOut;
+    }
+    WaitUntil(t->fireDate);
+  }
+}
+
+void CFRunLoopStop(CFRunLoopRef loop) {
+  if (loop) loop->stopRequested = true;
+}
+
+CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate,
+                                       CFTimeInterval interval, CFOptionFlags, CFIndex order,
+                                       CFRunLoopTimerCallBack callout,
+                                       CFRunLoopTimerContext* context) {
+  QVLCFRunLoopTimer* t = new QVLCFRunLoopTimer;
+  t->fireDate = fireDate;
+  t->interval = interval == interval ? interval : 0;  // a NaN interval fires once
+  t->order = order;
+  t->serial = gTimerSerial.fetch_add(1);
+  t->callout = callout;
+  if (context) {
+    t->context = *context;
+    if (t->context.retain && t->context.info)
+      t->context.info = const_cast<void*>(t->context.retain(t->context.info));
+  }
+  return t;
+}
+
+void CFRunLoopAddTimer(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFRunLoopMode mode) {
+  if (!loop || !timer || !mode || !timer->valid) return;
+  if (timer->loop && timer->loop != loop) return;  // a timer belongs to one loop
+  QVLCFRunLoop::Entry* e = loop->find(timer);
+  if (!e) {
+    CFRetain(timer);
+    timer->loop = loop;
+    loop->entries.push_back({timer, {}});
+    e = &loop->entries.back();
+  }
+  const std::string name = ModeName(mode);
+  if (std::find(e->modes.begin(), e->modes.end(), name) == e->modes.end())
+    e->modes.push_back(name);
+}
+
+void CFRunLoopRemoveTimer(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFRunLoopMode mode) {
+  if (!loop || !timer || !mode) return;
+  QVLCFRunLoop::Entry* e = loop->find(timer);
+  if (!e) return;
+  const std::string name = ModeName(mode);
+  e->modes.erase(std::remove(e->modes.begin(), e->modes.end(), name), e->modes.end());
+  if (e->modes.empty()) loop->drop(timer);
+}
+
+Boolean CFRunLoopContainsTimer(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFRunLoopMode mode) {
+  if (!loop || !timer || !mode) return false;
+  QVLCFRunLoop::Entry* e = loop->find(timer);
+  if (!e) return false;
+  const std::string name = ModeName(mode);
+  return std::find(e->modes.begin(), e->modes.end(), name) != e->modes.end() ||
+         QVLCFRunLoop::inMode(*e, name);
+}
+
+void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer) {
+  if (!timer) return;
+  timer->valid = false;
+  if (timer->loop) timer->loop->drop(timer);
+}
+
+Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer) { return timer && timer->valid; }
+
+CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer) {
+  return timer ? timer->interval : 0;
+}
+
+CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer) {
+  return timer ? timer->fireDate : 0;
+}
+
+void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timer, CFAbsoluteTime fireDate) {
+  if (timer) timer->fireDate = fireDate;
+}
