@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
-          libpugixml-dev libsndfile1-dev libcairo2-dev libboost-dev)
+          libpugixml-dev libsndfile1-dev libcairo2-dev libboost-dev
+          libfontconfig-dev fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

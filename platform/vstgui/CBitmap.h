@@ -32,6 +32,8 @@ class IPlatformBitmap : public CBaseObject {
   // Takes over a cairo image surface (one reference); null for a surface in error.
   static IPlatformBitmap* createFromSurface(cairo_surface_t* surface);
 
+  IPlatformBitmap(const IPlatformBitmap&) = delete;
+  IPlatformBitmap& operator=(const IPlatformBitmap&) = delete;
   ~IPlatformBitmap() override;
   int32 getWidth() const;
   int32 getHeight() const;
@@ -48,6 +50,8 @@ class CBitmap : public CBaseObject {
   explicit CBitmap(const CResourceDescription& resource);
   // Shares the platform bitmap (remembers it; the caller keeps its own reference to forget).
   explicit CBitmap(IPlatformBitmap* platformBitmap);
+  CBitmap(const CBitmap&) = delete;
+  CBitmap& operator=(const CBitmap&) = delete;
   ~CBitmap() override;
 
   bool isLoaded() const { return platformBitmap != nullptr; }

@@ -30,6 +30,8 @@ class CMenuItem : public CBaseObject {
     kSeparator = 1 << 3,
   };
   CMenuItem(const char* title, int32 flags = kNoFlags, COptionMenu* submenu = nullptr);
+  CMenuItem(const CMenuItem&) = delete;
+  CMenuItem& operator=(const CMenuItem&) = delete;
   ~CMenuItem() override;
 
   const char* getTitle() const { return title.c_str(); }

@@ -15,6 +15,8 @@ class CVSTGUITimer : public CBaseObject {
 
   // target is not remembered; stop (or destroy) the timer before the target goes.
   CVSTGUITimer(CBaseObject* target, int32 fireTime = 100);
+  CVSTGUITimer(const CVSTGUITimer&) = delete;
+  CVSTGUITimer& operator=(const CVSTGUITimer&) = delete;
   ~CVSTGUITimer() override;
 
   // Starts firing every fireTime ms, the first one period from now. A period of 0 or less

@@ -9,6 +9,13 @@ namespace VSTGUI {
 
 CView::CView(const CRect& s) : size(s), mouseableArea(s) {}
 
+CView::CView(const CView& o)
+    : CBaseObject(o), size(o.size), mouseableArea(o.mouseableArea), background(o.background),
+      alphaValue(o.alphaValue), transparent(o.transparent), mouseEnabled(o.mouseEnabled),
+      visible(o.visible), dirty(true) {
+  if (background) background->remember();
+}
+
 CView::~CView() {
   if (background) background->forget();
 }
@@ -37,16 +44,7 @@ void CView::onGestureCancel() {}
 
 bool CView::isTypeOf(const char* type) const { return type && std::strcmp(type, "CView") == 0; }
 
-CView* CView::newCopy() const {
-  CView* copy = new CView(size);
-  copy->mouseableArea = mouseableArea;
-  copy->setBackground(background);
-  copy->alphaValue = alphaValue;
-  copy->transparent = transparent;
-  copy->mouseEnabled = mouseEnabled;
-  copy->visible = visible;
-  return copy;
-}
+CView* CView::newCopy() const { return new CView(*this); }
 
 void CView::setViewSize(const CRect& rect, bool invalidate) {
   if (invalidate) invalid();  // the old area

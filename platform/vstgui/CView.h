@@ -33,6 +33,9 @@ struct QVLKeyCode {
 class CView : public CBaseObject {
  public:
   explicit CView(const CRect& size);
+  // A copy shows the same bitmap (remembered) and has no holder.
+  CView(const CView& other);
+  CView& operator=(const CView&) = delete;
   ~CView() override;
 
   virtual void draw(CDrawContext* context);
@@ -92,6 +95,7 @@ class CView : public CBaseObject {
 
  protected:
   friend class CViewContainer;
+  friend class CFrame;
   CRect size;
   CRect mouseableArea;
   CBitmap* background = nullptr;
@@ -107,6 +111,7 @@ class CViewContainer : public CView {
  public:
   // frame is accepted for the callers' sake; a container learns its frame when it is added.
   CViewContainer(const CRect& size, CFrame* frame = nullptr, CBitmap* background = nullptr);
+  CViewContainer(const CViewContainer&) = delete;
   ~CViewContainer() override;
 
   // Stacks the view on top; takes over the caller's reference. False (and nothing taken) for
