@@ -3,6 +3,8 @@
 
 #include "platform/corefoundation/CFArray.h"
 #include "platform/corefoundation/CFBase.h"
+#include "platform/corefoundation/CFBundle.h"
+#include "platform/corefoundation/CFRunLoop.h"
 #include "platform/corefoundation/CFString.h"
 #include "platform/corefoundation/CFURL.h"
 #include "platform/corefoundation/CFUserNotification.h"
