@@ -58,13 +58,14 @@ inline float CQVLDrivePedalsSimulationDSP::SampleKVBooster(float x, long channel
   return static_cast<float>(static_cast<double>(y) * 0.3);
 }
 
-// Model 1: input network, first-order gain stage, limiter, level.
+// Model 1: input network, first-order gain stage, limiter, level, DC blocker.
 inline float CQVLDrivePedalsSimulationDSP::SampleMXR(float x, long channel) {
   CQVLDrivePedalsSimulationDSP::SlowInit();
   const float in = RunInputStage<2>(inputFilter, x, channel);
   const float gained = RunStage<1>(gainFilter, in, channel);
   const double clipped = limiter->ProcessDist(gained, channel);
-  return static_cast<float>(RunStage<1>(outputFilter, clipped, channel));
+  const double level = RunStage<1>(outputFilter, clipped, channel);
+  return static_cast<float>(dcBlocking ? RunStage<1>(dcBlocker, level, channel) : level);
 }
 
 // Model 2: input network, third-order gain stage, limiter, filter, volume.

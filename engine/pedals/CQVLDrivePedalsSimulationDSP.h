@@ -76,6 +76,10 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
     if (!knobsSettled) SmoothAndRedesign();
   }
 
+  // Never while processing: leaves model 1's DC blocker out (on by default), so that renders can
+  // be compared with ones made before it existed.
+  void SetDCBlocking(bool on) { dcBlocking = on; }
+
   // User-interface thread: names the algorithm's own knob parameters after a model.
   void changeParameterProperties(int model);
 
@@ -200,6 +204,8 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   QVLFilterStage<double, 5> op3Filter;
   QVLFilterStage<double, 3> btFilter;
   QVLFilterStage<double, 4> midFilter;
+  QVLFilterStage<double, 1> dcBlocker;  // model 1's output only
+  bool dcBlocking = true;
 
   std::unique_ptr<CQVLFQDiodeLimiterSimulation> limiter;
   unsigned long designCount = 0;

@@ -223,6 +223,11 @@ void CQVLDrivePedalsSimulationDSP::Init(bool setupChangedNow) {
       Store(b, a, op3Filter);
       designCount += 3;
     }
+    if (model == 1) {
+      ZeroDesign(b, a);
+      QVLPedalFilterDesigns::DesignCoefsDCBlocker(b, a, GetHighRate());
+      Store(b, a, dcBlocker);
+    }
     SelectChain(model);
     SetUpLimiter(model);
     ClearFilterTmps();
@@ -401,13 +406,14 @@ void CQVLDrivePedalsSimulationDSP::ClearFilterTmps() {
   op3Filter.Clear();
   btFilter.Clear();
   midFilter.Clear();
+  dcBlocker.Clear();
 }
 
 bool CQVLDrivePedalsSimulationDSP::FilterStatesAreClear() const {
   return inputFilter.IsClear() && gainFilter.IsClear() && gainFilterDouble.IsClear() &&
          toneFilter.IsClear() && outputFilter.IsClear() && op1Filter.IsClear() &&
          postDistFilter.IsClear() && op3Filter.IsClear() && btFilter.IsClear() &&
-         midFilter.IsClear();
+         midFilter.IsClear() && dcBlocker.IsClear();
 }
 
 void CQVLDrivePedalsSimulationDSP::cleanOSbuffers() {

@@ -49,6 +49,14 @@ void DesignCoefsOP1Filter(double b[6], double a[6], double fs);
 void DesignCoefsPostDistFilter(double b[6], double a[6], double fs);
 void DesignCoefsOP3Filter(double b[6], double a[6], double fs);
 
+// First-order high-pass after the output stage of model 1, whose limiter network holds a DC
+// offset for minutes once the input stops (its C2 is drained only by the diodes). The corner,
+// kDCBlockerCorner, lies far below the guitar's lowest note (82 Hz) and any speaker's range:
+// from 100 Hz up the response changes by less than 0.01 dB, and an offset decays with a time
+// constant of 40 ms.
+constexpr double kDCBlockerCorner = 4.0;  // Hz
+void DesignCoefsDCBlocker(double b[6], double a[6], double fs);
+
 // Stores the first `order` (1 to 5) orders of a design in a filter stage's form, in the stage's
 // precision T (float or double): gain = b[0]; numerator[k-1] = b[k] / b[0] (divided in double,
 // then converted to T); denominator[k-1] = a[k]. When b[0] is 0 the whole stage is silent and the

@@ -138,4 +138,12 @@ void DesignCoefsOP3Filter(double b[6], double a[6], double fs) {
   CQVLAnalogSimulation::BilinearTransform(b, a, num, den, fs);
 }
 
+void DesignCoefsDCBlocker(double b[6], double a[6], double fs) {
+  // s / (s + wc)
+  constexpr double wc = 2.0 * 3.14159265358979323846 * kDCBlockerCorner;
+  constexpr double num[6] = {0, 0, 0, 0, 1, 0};
+  constexpr double den[6] = {0, 0, 0, 0, 1, wc};
+  CQVLAnalogSimulation::BilinearTransform(b, a, num, den, fs);
+}
+
 }  // namespace QVLPedalFilterDesigns
