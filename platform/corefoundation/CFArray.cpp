@@ -2,9 +2,8 @@
 
 #include <cstddef>
 #include <new>
-#include <vector>
 
-#include "platform/corefoundation/QVLCFObject.h"
+#include "platform/corefoundation/QVLCFArray.h"
 
 namespace {
 
@@ -14,16 +13,6 @@ void ReleaseObject(CFAllocatorRef, const void* value) { CFRelease(value); }
 }  // namespace
 
 const CFArrayCallBacks kCFTypeArrayCallBacks = {0, RetainObject, ReleaseObject, nullptr, nullptr};
-
-struct QVLCFArray final : QVLCFObject {
-  std::vector<const void*> values;
-  CFArrayReleaseCallBack release = nullptr;
-
-  ~QVLCFArray() override {
-    if (release)
-      for (const void* value : values) release(kCFAllocatorDefault, value);
-  }
-};
 
 CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
                          const CFArrayCallBacks* callBacks) {

@@ -4,6 +4,7 @@
 
 #include "platform/corefoundation/CFArray.h"
 #include "platform/corefoundation/CFString.h"
+#include "platform/corefoundation/CFType.h"
 
 namespace {
 
@@ -44,6 +45,21 @@ TEST(CFArray, EmptyNullAndInvalidCounts) {
   EXPECT_EQ(CFArrayCreate(kCFAllocatorDefault, one, -1, nullptr), nullptr);
   EXPECT_EQ(CFArrayGetCount(nullptr), 0);
   EXPECT_EQ(CFArrayGetValueAtIndex(nullptr, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CFType, TellsStringsAndArraysApart) {
+  CFStringRef text = CFStringCreateWithCString(kCFAllocatorDefault, "x", kCFStringEncodingUTF8);
+  CFArrayRef array = CFArrayCreate(kCFAllocatorDefault, nullptr, 0, nullptr);
+  EXPECT_EQ(CFGetTypeID(text), CFStringGetTypeID());
+  EXPECT_EQ(CFGetTypeID(array), CFArrayGetTypeID());
+  EXPECT_NE(CFStringGetTypeID(), CFArrayGetTypeID());
+  EXPECT_EQ(CFGetTypeID(nullptr), 0u);
+  CFRelease(array);
+  CFRelease(text);
 }
 
 }  // namespace
