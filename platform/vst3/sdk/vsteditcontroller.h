@@ -57,6 +57,8 @@ class EditController : public ComponentBase, public IEditController, public IEdi
   virtual void editorDestroyed(EditorView*) {}
 
   IComponentHandler* getComponentHandler() const { return componentHandler; }
+  // The parameter object published under id, or null.
+  Parameter* getParameterObject(ParamID id) const { return parameters.getParameter(id); }
   KnobMode getKnobMode() const { return knobMode; }
 
  protected:
