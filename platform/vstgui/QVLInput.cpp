@@ -116,7 +116,9 @@ cairo_surface_t* QVLRenderFrame(CFrame* frame) {
 }
 
 uint32 QVLGetPixel(cairo_surface_t* image, int32 x, int32 y) {
-  if (!image || cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32) return 0;
+  if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return 0;
+  const cairo_format_t format = cairo_image_surface_get_format(image);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return 0;
   if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(image) ||
       y >= cairo_image_surface_get_height(image))
     return 0;
@@ -125,7 +127,7 @@ uint32 QVLGetPixel(cairo_surface_t* image, int32 x, int32 y) {
       cairo_image_surface_get_data(image) + static_cast<size_t>(y) * cairo_image_surface_get_stride(image);
   uint32 pixel;
   std::memcpy(&pixel, row + static_cast<size_t>(x) * 4, 4);
-  return pixel;
+  return format == CAIRO_FORMAT_RGB24 ? (pixel | 0xFF000000u) : pixel;  // opaque images
 }
 
 bool QVLSavePNG(cairo_surface_t* image, const char* path) {

@@ -39,7 +39,8 @@ CPoint QVLGetFrameCenter(const CView* view);
 // Renders the whole frame into a new ARGB image of the frame's size (the caller destroys it
 // with cairo_surface_destroy); null for a frame of no size.
 cairo_surface_t* QVLRenderFrame(CFrame* frame);
-// The pixel at (x, y) of an ARGB image as 0xAARRGGBB (premultiplied, as cairo keeps it).
+// The pixel at (x, y) of an image as 0xAARRGGBB (premultiplied, as cairo keeps it; an opaque
+// image read from a file answers alpha 0xFF); 0 outside the image.
 uint32 QVLGetPixel(cairo_surface_t* image, int32 x, int32 y);
 // Writes an image or a rendered frame as a PNG file; false when it cannot be written.
 bool QVLSavePNG(cairo_surface_t* image, const char* path);
