@@ -3,9 +3,11 @@
 #include <cairo.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace VSTGUI {
@@ -36,11 +38,22 @@ std::set<int32>& Hidden() {
   return s;
 }
 
+std::string& ResourceFolder() {
+  static std::string folder;
+  return folder;
+}
+
 IPlatformBitmap* LoadResource(int32 id) {
   auto r = Replacements().find(id);
   if (r != Replacements().end())
     return IPlatformBitmap::createFromMemory(r->second.data(), r->second.size());
   if (Hidden().count(id)) return nullptr;
+  if (!ResourceFolder().empty()) {
+    if (id < 0 || id > 99999) return nullptr;
+    char name[16];
+    std::snprintf(name, sizeof(name), "/bmp%05d.png", static_cast<int>(id));
+    return IPlatformBitmap::createFromPath((ResourceFolder() + name).c_str());
+  }
   size_t count = 0;
   const QVLBitmapResource* table = QVLBuiltinBitmapResources(&count);
   for (size_t i = 0; i < count; ++i)
@@ -102,6 +115,8 @@ void CBitmap::draw(CDrawContext* context, const CRect& rect, const CPoint& offse
   cairo_paint_with_alpha(cr, alpha * context->getGlobalAlpha());
   cairo_restore(cr);
 }
+
+void QVLSetBitmapResourceFolder(const char* folder) { ResourceFolder() = folder ? folder : ""; }
 
 void QVLSetBitmapResource(int32 id, const void* bytes, size_t size) {
   const unsigned char* b = static_cast<const unsigned char*>(bytes);

@@ -80,6 +80,11 @@ struct QVLBitmapResource {
 // The compiled-in table (defined by the generated artwork library).
 const QVLBitmapResource* QVLBuiltinBitmapResources(size_t* count);
 
+// A module that ships its artwork as files (the VST3 bundle's Contents/Resources) reads the
+// numbered resources from that folder, "bmp%05d.png" per id, in place of the compiled-in table.
+// Null or empty goes back to the table. Test replacements and hidden ids still come first.
+void QVLSetBitmapResourceFolder(const char* folder);
+
 // Stand-in controls for tests: replace the resource of an id by a copy of these PNG bytes (or
 // any bytes, to test damaged data), hide an id, and go back to the compiled-in table.
 void QVLSetBitmapResource(int32 id, const void* bytes, size_t size);
