@@ -1,0 +1,33 @@
+#include "protools/CQVLFretForgeProcessRTAS.h"
+
+#include <algorithm>
+
+CQVLFretForgeProcessRTAS::CQVLFretForgeProcessRTAS(long reserved, long channels)
+    : CQVLFretForgePT(reserved, channels) {}
+
+CQVLFretForgeProcessRTAS::~CQVLFretForgeProcessRTAS() {
+  delete[] scratch;
+  scratch = nullptr;
+  scratchSize = 0;
+}
+
+void CQVLFretForgeProcessRTAS::RenderAudio(float** inputs, float** outputs, long sampleCount) {
+  // A negative count would become a huge unsigned block size further down.
+  if (sampleCount <= 0 || !inputs || !outputs) return;
+  if (GetNumOutputs() == 1) {
+    if (scratchSize < sampleCount) {
+      float* grown = new float[static_cast<size_t>(sampleCount)]();
+      delete[] scratch;
+      scratch = grown;
+      scratchSize = sampleCount;
+    }
+    // Local pairs: the library's pointer arrays are never written.
+    float* ins[2] = {inputs[0], inputs[0]};
+    float* outs[2] = {outputs[0], scratch};
+    FretForgeProcessReplacing(this, ins, outs, meterIn, meterOut, sampleCount);
+  } else {
+    FretForgeProcessReplacing(this, inputs, outputs, meterIn, meterOut, sampleCount);
+  }
+  const long channels = std::min(GetNumOutputs(), 2L);
+  for (long i = 0; i < channels; ++i) blockMeters[i].store(meterOut[i], std::memory_order_relaxed);
+}

@@ -1,0 +1,100 @@
+// Helpers for the in-process Pro Tools tests: the host simulator over the entry linked into the
+// test, the process object behind an instance, reference engines set up as a host sets them up,
+// and a private preset folder so no test touches the user's data folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CQVLFretForgePlugInDSP.h"
+#include "platform/digidesign/DigiHostInterface.h"
+#include "protools/CQVLAudioPlugInPT.h"
+#include "protools/CQVLFretForgePT.h"
+#include "protools/QVLDigiConversions.h"
+#include "tools/ptsim/CQVLPTSimHost.h"
+#include "tools/ptsim/CQVLPTSimInstance.h"
+
+namespace pttest {
+
+enum Type { kStereo = 0, kMono = 1, kAudioSuite = 2 };
+
+// Points VG_PRESET_DIR and XDG_DATA_HOME at a temporary folder for the whole test program.
+class PresetFolderEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string pattern = "/tmp/vg-pt-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+    setenv("VG_PRESET_DIR", path_.c_str(), 1);
+    setenv("XDG_DATA_HOME", path_.c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+
+ private:
+  std::string path_;
+};
+
+inline std::unique_ptr<CQVLPTSimHost> LoadInProcess() {
+  std::string error;
+  auto host = CQVLPTSimHost::LoadEntry(&NewMachOPlugIn, &error);
+  EXPECT_TRUE(host) << error;
+  return host;
+}
+
+inline CQVLAudioPlugInPT* Process(CQVLPTSimInstance* instance) {
+  return dynamic_cast<CQVLAudioPlugInPT*>(static_cast<CEffectProcess*>(instance->ProcessObject()));
+}
+
+inline CQVLFretForgePT* FretForge(CQVLPTSimInstance* instance) {
+  return dynamic_cast<CQVLFretForgePT*>(Process(instance));
+}
+
+// An engine set up as a host sets one up.
+struct ReferenceEngine {
+  ReferenceEngine(long channels, double rate, long blockSize) {
+    engine = new CQVLFretForgePlugInDSP(false, false);
+    engine->setInOutsNumber(channels, channels);
+    engine->SetSampleRate(rate);
+    engine->SetBlockSize(blockSize);
+    changed.assign(32, 0);
+  }
+  ~ReferenceEngine() { delete engine; }
+  ReferenceEngine(const ReferenceEngine&) = delete;
+  ReferenceEngine& operator=(const ReferenceEngine&) = delete;
+
+  // The control value a process hands the engine for a host's integer value.
+  void SetHostValue(long index, long value) {
+    long count = 0;
+    engine->SetRTASParameter(index, ConvertToVSTValue(value), changed.data(), count);
+  }
+  void Process(float** in, float** out, long frames) {
+    long count = 0;
+    engine->ProcessReplacing(in, out, frames, changed.data(), count);
+  }
+
+  CQVLFretForgePlugInDSP* engine;
+  std::vector<long> changed;
+};
+
+// A deterministic test signal: a decaying chord with some noise, loud enough to drive.
+inline std::vector<float> Signal(size_t length, unsigned seed = 1) {
+  std::vector<float> s(length);
+  unsigned state = seed * 2654435761u + 1;
+  for (size_t i = 0; i < length; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const double noise = (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.05;
+    const double t = static_cast<double>(i);
+    s[i] = static_cast<float>(0.6 * std::sin(0.031 * t) + 0.3 * std::sin(0.0477 * t) + noise);
+  }
+  return s;
+}
+
+}  // namespace pttest
