@@ -207,7 +207,7 @@ TEST(RealtimeRenderInPlaceTest, StereoInPlaceGivesTheSameOutput) {
 TEST(RealtimeRenderAllocationTest, OnlyALongerBlockThanAnyBeforeMayAllocate) {
   // The counter sees allocations of this thread.
   tCounting = true;
-  delete new int(1);
+  ::operator delete(::operator new(16));
   tCounting = false;
   ASSERT_GT(gAllocations.load(), 0);
   auto host = LoadInProcess();
