@@ -201,13 +201,14 @@ void LED(cairo_t* cr) {
   }
 }
 
-void MenuField(cairo_t* cr, int w, int h, bool open) {
+void MenuField(cairo_t* cr, int w, int h, bool open, bool arrow = true) {
   RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 3);
   Source(cr, open ? RGB{0.30, 0.28, 0.32} : kPanel);
   cairo_fill_preserve(cr);
   Source(cr, kMetal, 0.6);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
+  if (!arrow) return;
   Source(cr, kLight, 0.8);
   cairo_move_to(cr, w - 12, h / 2.0 - 2);
   cairo_line_to(cr, w - 4, h / 2.0 - 2);
@@ -217,19 +218,28 @@ void MenuField(cairo_t* cr, int w, int h, bool open) {
 }
 
 void SaveSymbol(cairo_t* cr, bool open) {
-  MenuField(cr, kSmallMenuW, kSmallMenuH, open);
-  Source(cr, kLight);
-  cairo_rectangle(cr, 4, 4, 11, 12);
+  MenuField(cr, kSmallMenuW, kSmallMenuH, open, false);
+  cairo_translate(cr, 2, 0);
+  // A floppy disk: dark body, metal shutter at the top, a white label below.
+  Source(cr, RGB{0.25, 0.45, 0.80});
+  cairo_move_to(cr, 4, 3);
+  cairo_line_to(cr, 14, 3);
+  cairo_line_to(cr, 16, 5);
+  cairo_line_to(cr, 16, 17);
+  cairo_line_to(cr, 4, 17);
+  cairo_close_path(cr);
   cairo_fill(cr);
-  Source(cr, kPanel);
-  cairo_rectangle(cr, 6, 4, 7, 4);
-  cairo_rectangle(cr, 6, 11, 7, 5);
+  Source(cr, kMetal);
+  cairo_rectangle(cr, 7, 3, 6, 5);
+  cairo_fill(cr);
+  Source(cr, kLight);
+  cairo_rectangle(cr, 6, 11, 8, 6);
   cairo_fill(cr);
 }
 
 void HelpSymbol(cairo_t* cr, bool open) {
-  MenuField(cr, kSmallMenuW, kSmallMenuH, open);
-  Text(cr, "?", 9.5, kSmallMenuH / 2.0, 13, true, kLight);
+  MenuField(cr, kSmallMenuW, kSmallMenuH, open, false);
+  Text(cr, "?", kSmallMenuW / 2.0, kSmallMenuH / 2.0, 13, true, kLight);
 }
 
 void SaveView(cairo_t* cr) {

@@ -219,6 +219,42 @@ void COptionMenu::draw(CDrawContext* context) {
   setDirty(false);
 }
 
+void COptionMenu::drawPopup(CDrawContext* context, const CRect& frameArea) {
+  if (!popupOpen || !context) return;
+  const CRect at = getFrameRect();
+  CCoord width = at.getWidth();
+  for (CMenuItem* e : entries) {
+    const CCoord w = context->getStringWidth(e->getTitle()) + 36;
+    if (w > width) width = w;
+  }
+  CRect list(at.left, at.bottom, at.left + width, at.bottom + kPopupEntryHeight * getNbEntries());
+  if (list.bottom > frameArea.bottom && at.top - list.getHeight() >= frameArea.top)
+    list.offset(0, at.top - list.bottom);  // no room below: open upwards
+  if (list.right > frameArea.right) list.offset(frameArea.right - list.right, 0);
+  context->pushState();
+  context->clipRect(frameArea);
+  context->setFillColor(MakeCColor(245, 245, 245));
+  context->fillRect(list);
+  context->setFrameColor(kGreyCColor);
+  context->frameRect(list);
+  context->setFont(font);
+  for (int32 i = 0; i < getNbEntries(); ++i) {
+    CMenuItem* e = entries[static_cast<size_t>(i)];
+    const CRect row(list.left, list.top + i * kPopupEntryHeight, list.right,
+                    list.top + (i + 1) * kPopupEntryHeight);
+    if (e->isSeparator()) {
+      context->setFrameColor(kGreyCColor);
+      context->drawLine(CPoint(row.left + 4, row.top + 8.5), CPoint(row.right - 4, row.top + 8.5));
+      continue;
+    }
+    context->setFontColor(e->isEnabled() ? kBlackCColor : kGreyCColor);
+    if (e->isChecked()) context->drawString("\xE2\x9C\x93", CRect(row.left, row.top, row.left + 16, row.bottom));
+    context->drawString(e->getTitle(), CRect(row.left + 18, row.top, row.right - 14, row.bottom), kLeftText);
+    if (e->getSubmenu()) context->drawString("\xE2\x96\xB8", CRect(row.right - 14, row.top, row.right, row.bottom));
+  }
+  context->popState();
+}
+
 bool COptionMenu::isTypeOf(const char* type) const {
   return (type && std::strcmp(type, "COptionMenu") == 0) || CParamDisplay::isTypeOf(type);
 }

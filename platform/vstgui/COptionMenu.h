@@ -90,6 +90,11 @@ class COptionMenu : public CParamDisplay {
   void cancelPopup();
 
   void draw(CDrawContext* context) override;
+  // Draws the open popup's list under the menu (frame coordinates), clipped to the frame; the
+  // frame calls it after everything else, so snapshots show what the user sees.
+  void drawPopup(CDrawContext* context, const CRect& frameArea);
+  // Height of one entry of the popup list.
+  static constexpr CCoord kPopupEntryHeight = 16;
   CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
   void onGestureCancel() override { cancelPopup(); }
   bool isTypeOf(const char* type) const override;
