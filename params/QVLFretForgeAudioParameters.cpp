@@ -4,19 +4,11 @@
 #include <string>
 
 #include "params/QVLBuildFlavour.h"
+#include "params/QVLFretForgeModels.h"
 
 namespace Quorvale {
 
-namespace {
-
-const char* const kModelNames[] = {"Treble Booster", "XXL Distortion+", "BAT Distortion",
-                                   "Over Drive",     "Super Drive",     "9 Screamer",
-                                   "808 Screamer",   "Metal Tone"};
-
-constexpr int kNumKnobs = 6;
-
-// The knob names a model uses, in key order; the knobs after them are "n/a N".
-std::vector<std::string> KnobNamesOf(int model) {
+std::vector<std::string> QVLKnobNamesOf(int model) {
   switch (model) {
     case 1: return {"Gain", "Level"};
     case 2: return {"Distortion", "Volume", "Filter"};
@@ -31,6 +23,10 @@ std::vector<std::string> KnobNamesOf(int model) {
   }
 }
 
+namespace {
+
+constexpr int kNumKnobs = kQVLNumKnobs;
+
 }  // namespace
 
 QVLFretForgeAudioParameters::QVLFretForgeAudioParameters(long id) {
@@ -38,7 +34,7 @@ QVLFretForgeAudioParameters::QVLFretForgeAudioParameters(long id) {
   const long first = kQVLFirstParameterIndex;
   const std::vector<std::string> onOff{"Off", "On"};
   defaults = {1.0f, 0.0f, 42.5f, 100.0f, 81.6f, 18.0f, 61.8f, 32.5f};
-  const std::vector<std::string> models(std::begin(kModelNames), std::end(kModelNames));
+  const std::vector<std::string> models(std::begin(kQVLModelNames), std::end(kQVLModelNames));
 
   parameters.emplace(std::piecewise_construct, std::forward_as_tuple(first + 0),
                      std::forward_as_tuple(nullptr, "Effect State", onOff, 0.0, 1.0, 1.0,
@@ -65,7 +61,7 @@ CQVLAudioParameter* QVLFretForgeAudioParameters::getParameter(long key) {
 }
 
 void QVLFretForgeAudioParameters::ModifyParameters(int model) {
-  const std::vector<std::string> used = KnobNamesOf(model);
+  const std::vector<std::string> used = QVLKnobNamesOf(model);
   const long first = kQVLFirstParameterIndex;
   int unused = 0;
   for (int k = 0; k < kNumKnobs; ++k) {

@@ -46,10 +46,10 @@ inline float RunInputStage(QVLFilterStage<float, 3>& stage, float u, long channe
 
 }  // namespace
 
-// One sample of each model: knob smoothing first (it may redesign stages before this sample
-// runs through them), then the model's stages in order. Each chain calls its limiter routine
-// directly: SetUpLimiter gives models 1, 2 and 7 the distortion type, the others an overdrive
-// type.
+// One sample of each chain: knob smoothing first (it may redesign stages before this sample
+// runs through them), then the chain's stages in order. Each chain calls its limiter routine
+// directly: the model table gives the distortion chains a limiter of type 2, the overdrive
+// chains one of type 0 or 1.
 
 // Model 0: the input network alone, scaled by 0.3.
 inline float CQVLDrivePedalsSimulationDSP::SampleKVBooster(float x, long channel) {
@@ -87,7 +87,7 @@ inline float CQVLDrivePedalsSimulationDSP::SampleOD1(float x, long channel) {
   return static_cast<float>(RunStage<1>(outputFilter, static_cast<double>(toned), channel));
 }
 
-// Models 4, 5 and 6 share one chain; their designs and limiter set-ups differ.
+// Models 4, 5 and 6 share one chain; their designs and limiter circuits differ.
 inline float CQVLDrivePedalsSimulationDSP::SampleSD1(float x, long channel) {
   CQVLDrivePedalsSimulationDSP::SlowInit();
   const float in = RunInputStage<2>(inputFilter, x, channel);
@@ -151,47 +151,16 @@ void CQVLDrivePedalsSimulationDSP::ProcessTS808(float* input, float* output, lon
 
 void CQVLDrivePedalsSimulationDSP::SelectChain(int forModel) {
   using Self = CQVLDrivePedalsSimulationDSP;
-  // Knob filter stages of each chain: gain, tone, output, bass/treble and mid.
-  switch (forModel) {
-    case 0:
-      chain = &Self::ProcessKVBooster;
-      stereoChain = &Self::RunStereo<&Self::SampleKVBooster>;
-      stages = {false, false, false, false};
-      break;
-    case 1:
-      chain = &Self::ProcessMXR;
-      stereoChain = &Self::RunStereo<&Self::SampleMXR>;
-      stages = {true, false, true, false};
-      break;
-    case 2:
-      chain = &Self::ProcessProCoRat;
-      stereoChain = &Self::RunStereo<&Self::SampleProCoRat>;
-      stages = {true, true, true, false};
-      break;
-    case 3:
-      chain = &Self::ProcessOD1;
-      stereoChain = &Self::RunStereo<&Self::SampleOD1>;
-      stages = {false, true, true, false};
-      break;
-    case 5:
-      chain = &Self::ProcessTS9;
-      stereoChain = &Self::RunStereo<&Self::SampleSD1>;
-      stages = {false, true, true, false};
-      break;
-    case 6:
-      chain = &Self::ProcessTS808;
-      stereoChain = &Self::RunStereo<&Self::SampleSD1>;
-      stages = {false, true, true, false};
-      break;
-    case 7:
-      chain = &Self::ProcessMetalZone;
-      stereoChain = &Self::RunStereo<&Self::SampleMetalZone>;
-      stages = {true, false, false, true};
-      break;
-    default:  // 4, and any model outside 0 to 7
-      chain = &Self::ProcessSD1;
-      stereoChain = &Self::RunStereo<&Self::SampleSD1>;
-      stages = {false, true, true, false};
-      break;
-  }
+  using QVLPedalModels::EQVLChain;
+  // The stereo form of each chain of the model table, in the order of EQVLChain.
+  static constexpr StereoChainOperation kStereoChains[] = {
+      &Self::RunStereo<&Self::SampleKVBooster>, &Self::RunStereo<&Self::SampleMXR>,
+      &Self::RunStereo<&Self::SampleProCoRat>,  &Self::RunStereo<&Self::SampleOD1>,
+      &Self::RunStereo<&Self::SampleSD1>,       &Self::RunStereo<&Self::SampleMetalZone>};
+  static_assert(sizeof(kStereoChains) / sizeof(kStereoChains[0]) ==
+                    static_cast<size_t>(EQVLChain::kCount),
+                "one stereo chain per chain of the model table");
+  pedalIndex = QVLPedalModels::QVLPedalModelIndex(forModel);
+  pedal = &QVLPedalModels::kQVLPedalModels[pedalIndex];
+  stereoChain = kStereoChains[static_cast<int>(pedal->chain)];
 }

@@ -9,6 +9,7 @@
 #include "engine/pedals/QVLPedalFilterDesigns.h"
 #include "params/QVLBuildFlavour.h"
 #include "params/QVLFretForgeAudioParameters.h"
+#include "params/QVLFretForgeModels.h"
 
 namespace {
 
@@ -27,19 +28,6 @@ const FactoryPreset kFactoryPresets[8] = {
     {"Kick the Amp", {1, 6, 0, 100, 35, 16, 67, 35}},
     {"Metal", {1, 7, 42.5f, 100, 81.6f, 18, 61.8f, 32.5f}},
 };
-
-// The knob names a model gives the algorithm's own parameters; the knobs after them are unused.
-std::vector<const char*> KnobNamesOf(int model) {
-  switch (model) {
-    case 0: return {};
-    case 1: return {"Gain", "Level"};
-    case 2: return {"Distortion", "Volume", "Filter"};
-    case 5:
-    case 6: return {"Overdrive", "Level", "Tone"};
-    case 7: return {"Gain", "Level", "Bass", "Treble", "Mid Level", "Mid Frequency"};
-    default: return {"Gain", "Level", "Tone"};
-  }
-}
 
 }  // namespace
 
@@ -84,7 +72,9 @@ CQVLDrivePedalsSimulationDSP::~CQVLDrivePedalsSimulationDSP() {
 std::string CQVLDrivePedalsSimulationDSP::ParRelations(long, float) { return std::string(); }
 
 void CQVLDrivePedalsSimulationDSP::changeParameterProperties(int forModel) {
-  const std::vector<const char*> used = KnobNamesOf(forModel);
+  // The parameter table's names for the model the number runs as.
+  const std::vector<std::string> used =
+      Quorvale::QVLKnobNamesOf(QVLPedalModels::QVLPedalModelIndex(forModel));
   const long firstKnob = Quorvale::kQVLFirstParameterIndex + 2;
   for (int k = 0; k < kNumKnobs; ++k) {
     CQVLAudioParameter* knob = GetAudioParameter(firstKnob + k);

@@ -20,6 +20,7 @@
 #include "engine/CQVLDSPAlgInterface.h"
 #include "engine/pedals/CQVLAnalogSimulation.h"
 #include "engine/pedals/PolyphaseResampler.h"
+#include "engine/pedals/QVLPedalModels.h"
 
 class CQVLFQDiodeLimiterSimulation;
 
@@ -167,16 +168,11 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   // Model number from the "Model" parameter, and the one the filters were last set up for.
   int model = 0;
   int previousModel = -1;
-  ChainOperation chain = &CQVLDrivePedalsSimulationDSP::ProcessKVBooster;
-  // The same model's chain over both channels at once, which the block processing runs.
+  // The model table's entry the current model runs as (set with the chain), and its index.
+  const QVLPedalModels::QVLPedalModel* pedal = &QVLPedalModels::kQVLPedalModels[0];
+  int pedalIndex = 0;
+  // The model's chain over both channels at once, which the block processing runs.
   StereoChainOperation stereoChain = nullptr;
-
-  // The knob filter stages the current chain runs (set with the chain); the others are not
-  // designed while the model stays.
-  struct KnobStages {
-    bool gain, tone, output, equalisers;
-  };
-  KnobStages stages = {false, false, false, false};
 
   KnobRecord knobs[kNumKnobs] = {};
   bool forceRedesign = true;

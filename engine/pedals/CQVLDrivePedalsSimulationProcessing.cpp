@@ -206,12 +206,13 @@ void CQVLDrivePedalsSimulationDSP::Init(bool setupChangedNow) {
 
   // 4. Model change: fixed designs, chain and limiter, cleared states.
   if (model != previousModel || rebuild) {
+    SelectChain(model);
     double b[6], a[6];
     ZeroDesign(b, a);
-    DesignCoefsInputFilter(b, a, model);
+    DesignCoefsInputFilter(b, a, pedalIndex);
     Store(b, a, inputFilter);
     ++designCount;
-    if (model == 7) {
+    if (pedal->fixedFilters) {
       ZeroDesign(b, a);
       DesignCoefsOP1Filter(b, a);
       Store(b, a, op1Filter);
@@ -223,12 +224,11 @@ void CQVLDrivePedalsSimulationDSP::Init(bool setupChangedNow) {
       Store(b, a, op3Filter);
       designCount += 3;
     }
-    if (model == 1) {
+    if (pedal->dcBlocker) {
       ZeroDesign(b, a);
       QVLPedalFilterDesigns::DesignCoefsDCBlocker(b, a, GetHighRate());
       Store(b, a, dcBlocker);
     }
-    SelectChain(model);
     SetUpLimiter(model);
     ClearFilterTmps();
     previousModel = model;
@@ -263,20 +263,13 @@ void CQVLDrivePedalsSimulationDSP::SetUpOversampling() {
   }
 }
 
-// The diode limiter's circuit per model; the overdrive models take the gain knob as the
-// feedback potentiometer (log taper).
+// The diode limiter's circuit of a model, from the model table; with the gain knob as its
+// potentiometer, at the knob's smoothed position (log taper).
 void CQVLDrivePedalsSimulationDSP::SetUpLimiter(int forModel) {
-  const double pot = GetLogPot(knobs[0].smoothed, 10.0f);
-  switch (forModel) {
-    case 0: return;  // the treble booster has no clipping stage
-    case 1: limiter->SetValues(2, 10000, 1000, 1000, 1e-6, 1e-9); return;
-    case 2: limiter->SetValues(2, 1000, 1000, 1000, 4.7e-6, 1e-11); return;
-    case 3: limiter->SetValues(1, 4700, 51000, pot * 500000, 4.7e-8, 5.1e-11); return;
-    case 5:
-    case 6: limiter->SetValues(0, 4700, 51000, pot * 500000, 4.7e-8, 5.1e-11); return;
-    case 7: limiter->SetValues(2, 2200, 1000, 1000, 1e-5, 1e-11); return;
-    default: limiter->SetValues(1, 4700, 51000, pot * 1000000, 4.7e-8, 5.1e-11); return;
-  }
+  const QVLPedalModels::QVLLimiterCircuit& c = QVLPedalModels::QVLPedalModelOf(forModel).limiter;
+  if (!c.present) return;
+  const double rpot = c.potIsGainKnob ? GetLogPot(knobs[0].smoothed, 10.0f) * c.Rpot : c.Rpot;
+  limiter->SetValues(c.type, c.R1, c.R2, rpot, c.C1, c.C2);
 }
 
 bool CQVLDrivePedalsSimulationDSP::KnobMoved(int knob) const {
@@ -311,21 +304,21 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
   // Gain knob: gain-stage filter, and the limiter's potentiometer of the overdrive models.
   if (force || KnobMoved(0)) {
     SmootherStep(0);
-    if (stages.gain) {
+    if (pedal->stages.gain) {
       const float s = knobs[0].smoothed;
-      const double pot = GetLogPot(model == 1 ? 1.0f - s : s, 10.0f);
+      const double pot = GetLogPot(pedal->gainTaperReversed ? 1.0f - s : s, 10.0f);
       ZeroDesign(b, a);
-      DesignCoefsGainFilter(b, a, static_cast<float>(pot), model);
+      DesignCoefsGainFilter(b, a, static_cast<float>(pot), pedalIndex);
       Store(b, a, gainFilter);
       CopyDesign(gainFilter, gainFilterDouble);  // the same stored values
       ++designCount;
     }
-    if (model >= 3 && model <= 6) SetUpLimiter(model);
+    if (pedal->limiter.potIsGainKnob) SetUpLimiter(model);
     stepped = true;
   }
 
-  // Tone knob, or bass and treble of the metal model.
-  if (model == 7) {
+  // Tone knob, or bass and treble (knobs 3 and 4 step together).
+  if (pedal->stages.bassTreble) {
     if (force || KnobMoved(2) || KnobMoved(3)) {
       SmootherStep(2);
       SmootherStep(3);
@@ -337,9 +330,9 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
     }
   } else if (force || KnobMoved(2)) {
     SmootherStep(2);
-    if (stages.tone) {
+    if (pedal->stages.tone) {
       ZeroDesign(b, a);
-      DesignCoefsToneFilter(b, a, knobs[2].smoothed, model);
+      DesignCoefsToneFilter(b, a, knobs[2].smoothed, pedalIndex);
       Store(b, a, toneFilter);
       ++designCount;
     }
@@ -349,9 +342,9 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
   // Level knob.
   if (force || KnobMoved(1)) {
     SmootherStep(1);
-    if (stages.output) {
+    if (pedal->stages.output) {
       ZeroDesign(b, a);
-      DesignCoefsOutputFilter(b, a, knobs[1].smoothed, model);
+      DesignCoefsOutputFilter(b, a, knobs[1].smoothed, pedalIndex);
       Store(b, a, outputFilter);
       ++designCount;
     }
@@ -362,7 +355,7 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
   if (force || KnobMoved(4) || KnobMoved(5)) {
     SmootherStep(4);
     SmootherStep(5);
-    if (stages.equalisers) {
+    if (pedal->stages.mid) {
       ZeroDesign(b, a);
       DesignCoefsMidFilter(b, a, knobs[4].smoothed, knobs[5].smoothed);
       Store(b, a, midFilter);

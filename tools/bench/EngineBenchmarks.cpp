@@ -8,10 +8,11 @@
 #include <string>
 
 #include "CQVLBenchEngine.h"
+#include "params/QVLFretForgeModels.h"
 
 namespace {
 
-constexpr int kModels = 8;
+constexpr int kModels = Quorvale::kQVLNumModels;
 
 // Shared counters: the summary reads them back.
 void Report(benchmark::State& state, double seconds, long frames, double rate, int model) {
@@ -39,10 +40,7 @@ void Steady(benchmark::State& state) {
 }
 
 // Knobs each model reads (the others are "n/a" on that model's pedal).
-int KnobsOf(int model) {
-  static const int kUsed[kModels] = {0, 2, 3, 3, 3, 3, 3, 6};
-  return model >= 0 && model < kModels ? kUsed[model] : 0;
-}
+int KnobsOf(int model) { return static_cast<int>(Quorvale::QVLKnobNamesOf(model).size()); }
 
 // Range 1 = 0: the knobs the model reads glide; 1: all six do, as a host automating every
 // parameter sends them.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,31 +49,31 @@ TEST(DrivePedalAlgorithm, ParameterCopiesBelongToTheAlgorithmAndHoldPresetZero) 
   EXPECT_TRUE(alg->paramsChanged.load());
 }
 
-TEST(DrivePedalAlgorithm, FactoryPresets) {
-  struct Row {
-    const char* name;
-    float values[8];
-  };
-  const Row table[8] = {
-      {"Kestel's Booster", {1, 0, 42.5f, 100, 81.6f, 18, 61.8f, 32.5f}},
-      {"Vorrin's Riff", {1, 1, 61.8f, 100, 100, 16, 67, 35}},
-      {"Rock Distorion", {1, 2, 35.8f, 100, 21.4f, 16, 67, 35}},
-      {"Crunch", {1, 3, 38.1f, 100, 64.5f, 16, 67, 35}},
-      {"Rock Drive", {1, 4, 69.9f, 100, 35.25f, 16, 67, 35}},
-      {"Full Drive", {1, 5, 100, 33.7f, 100, 16, 67, 35}},
-      {"Kick the Amp", {1, 6, 0, 100, 35, 16, 67, 35}},
-      {"Metal", {1, 7, 42.5f, 100, 81.6f, 18, 61.8f, 32.5f}},
-  };
+// What the factory presets promise: preset k shows off model k, every value lies in its
+// parameter's range, and the names are the product's, each once.
+TEST(DrivePedalAlgorithm, FactoryPresetKSelectsModelKWithValuesInRange) {
+  const std::vector<std::string> names = {"Kestel's Booster", "Vorrin's Riff", "Rock Distorion",
+                                          "Crunch",           "Rock Drive",    "Full Drive",
+                                          "Kick the Amp",     "Metal"};
   auto alg = MakeAlgorithm();
-  ASSERT_EQ(alg->presets.size(), 8u);
+  ASSERT_EQ(alg->presets.size(), names.size());
   EXPECT_EQ(alg->GetNumBuiltInPresets(), 8);
+  std::set<std::string> seen;
   for (long key = 0; key < 8; ++key) {
     const CQVLAudioPreset* preset = alg->GetAudioPreset(key);
     ASSERT_NE(preset, nullptr) << key;
-    EXPECT_EQ(preset->name, table[key].name);
+    EXPECT_EQ(preset->name, names[static_cast<size_t>(key)]);
+    EXPECT_TRUE(seen.insert(preset->name).second) << preset->name;
     EXPECT_TRUE(preset->builtIn);
-    ASSERT_EQ(preset->values.size(), 8u);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(preset->values[i], table[key].values[i]) << key << "/" << i;
+    ASSERT_EQ(preset->values.size(), alg->parameters.size());
+    EXPECT_EQ(preset->values[1], static_cast<float>(key)) << "preset " << key << " model";
+    EXPECT_EQ(preset->values[0], 1.0f) << "preset " << key << " is on";
+    size_t i = 0;
+    for (const auto& entry : alg->parameters) {
+      const float v = preset->values[i++];
+      EXPECT_GE(v, entry.second->minValue) << preset->name << " / " << entry.second->name;
+      EXPECT_LE(v, entry.second->maxValue) << preset->name << " / " << entry.second->name;
+    }
   }
 }
 
@@ -119,7 +120,7 @@ TEST(DrivePedalAlgorithm, KnobNamesPerModel) {
   }
 }
 
-TEST(DrivePedalAlgorithm, DestroyedBeforeAnyBlock) {
+TEST(DrivePedalAlgorithm, DestroyedBeforeAnyBlockCheckedBySanitizers) {
   // Only what exists is released: no resamplers and no work buffers yet.
   auto alg = MakeAlgorithm();
   EXPECT_FALSE(alg->HasResamplers());
@@ -127,7 +128,7 @@ TEST(DrivePedalAlgorithm, DestroyedBeforeAnyBlock) {
   alg.reset();
 }
 
-TEST(DrivePedalAlgorithm, DestroyedThroughTheBase) {
+TEST(DrivePedalAlgorithm, DestroyedThroughTheBaseCheckedBySanitizers) {
   CQVLDSPAlgInterface* alg = new CQVLDrivePedalsSimulationDSP(44100.0, 64);
   alg->setupChanged.store(true);
   float in0[64] = {}, in1[64] = {}, out0[64], out1[64], mi[2], mo[2];

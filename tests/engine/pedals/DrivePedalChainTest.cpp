@@ -102,4 +102,26 @@ TEST(DrivePedalChain, MetalLevelIsAPlainMultiplier) {
     ASSERT_NEAR(b.l[n], ratio * a.l[n], 1e-6 * (1.0 + std::fabs(a.l[n]))) << n;
 }
 
+// A model number outside the "Model" list (a preset stored with such a value) runs as model 4
+// throughout: its chain, designs, limiter and knob glides, bit for bit.
+TEST(DrivePedalChain, ModelNumbersOutsideTheListRunAsModelFour) {
+  for (int odd : {8, 9, 1000}) {
+    Rig fallback(48000.0, 256, 4), rig(48000.0, 256, 4);
+    const std::vector<float> values = {1, static_cast<float>(odd), 70, 100, 35, 16, 67, 35};
+    rig.alg->AddAudioPreset(new CQVLAudioPreset("odd", values, false));
+    rig.alg->LoadAudioPreset(std::string("odd"));  // stores the model number unclamped
+    std::vector<float> four = values;
+    four[1] = 4;
+    fallback.alg->AddAudioPreset(new CQVLAudioPreset("four", four, false));
+    fallback.alg->LoadAudioPreset(std::string("four"));
+    Stereo in;
+    in.l = Noise(6000, 0.5f, 31);
+    in.r = Noise(6000, 0.5f, 32);
+    const Stereo a = rig.Run(in, 256), b = fallback.Run(in, 256);
+    EXPECT_EQ(rig.alg->GetModel(), odd);
+    EXPECT_TRUE(a.l == b.l && a.r == b.r) << odd;
+    EXPECT_GT(Peak(a.l), 0.01) << odd;
+  }
+}
+
 }  // namespace
