@@ -43,7 +43,17 @@ std::string& ResourceFolder() {
   return folder;
 }
 
+struct LookupObserver {
+  QVLBitmapLookupObserver observer = nullptr;
+  void* context = nullptr;
+};
+LookupObserver& Observer() {
+  static LookupObserver o;
+  return o;
+}
+
 IPlatformBitmap* LoadResource(int32 id) {
+  if (Observer().observer) Observer().observer(id, Observer().context);
   auto r = Replacements().find(id);
   if (r != Replacements().end())
     return IPlatformBitmap::createFromMemory(r->second.data(), r->second.size());
@@ -132,6 +142,11 @@ void QVLHideBitmapResource(int32 id) {
 void QVLResetBitmapResources() {
   Replacements().clear();
   Hidden().clear();
+}
+
+void QVLSetBitmapLookupObserver(QVLBitmapLookupObserver observer, void* context) {
+  Observer().observer = observer;
+  Observer().context = observer ? context : nullptr;
 }
 
 }  // namespace VSTGUI

@@ -91,4 +91,9 @@ void QVLSetBitmapResource(int32 id, const void* bytes, size_t size);
 void QVLHideBitmapResource(int32 id);
 void QVLResetBitmapResources();
 
+// Stand-in control for tests: observer is told the id of every numbered-resource lookup, in
+// order (a recording resource table). Null removes it.
+typedef void (*QVLBitmapLookupObserver)(int32 id, void* context);
+void QVLSetBitmapLookupObserver(QVLBitmapLookupObserver observer, void* context);
+
 }  // namespace VSTGUI

@@ -163,10 +163,14 @@ TEST(EditorBase, RectangleIsZeroUntilInitAndNullIsRefused) {
 
 TEST(EditorBase, KnobModeAfterConstruction) {
   EditorOverRecorder e;
-  if (kQVLIsAudioUnitBuild)
-    EXPECT_EQ(e.editor->getKnobMode(), VSTGUI::kLinearMode);
-  else
-    EXPECT_EQ(e.editor->getKnobMode(), VSTGUI::kCircularMode);  // the binding's, the host's default
+  if constexpr (kQVLIsVST3Build) {
+    // The host's mode, as the edit controller was told it.
+    SetHostKnobMode(e.maker, VSTGUI::kRelativCircularMode);
+    EXPECT_EQ(e.editor->getKnobMode(), VSTGUI::kRelativCircularMode);
+  } else {
+    EXPECT_EQ(e.editor->getKnobMode(),
+              kQVLIsAudioUnitBuild ? VSTGUI::kLinearMode : VSTGUI::kCircularMode);
+  }
 }
 
 }  // namespace

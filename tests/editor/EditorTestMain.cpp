@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/corefoundation/CSLaunchServices.h"
+#include "platform/vstgui/CDrawContext.h"
 
 namespace {
 
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
   const int result = RUN_ALL_TESTS();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
+  VSTGUI::QVLReleaseDrawingCaches();  // so the leak checker sees only the project's own memory
   return result;
 }

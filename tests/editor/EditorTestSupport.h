@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "editor/CQVLGuiEditor.h"
 #include "editor/QVLSDKControllerFactory.h"
 #include "params/QVLBuildFlavour.h"
+#include "platform/vst3/sdk/vsteditcontroller.h"
 
 namespace vgtest {
 
@@ -61,11 +63,21 @@ class RecordingController : public TestController {
   std::vector<std::string> messages;
 };
 
+struct NoHostController {};
+
 // What the test seam expects behind the editor's effect pointer. A null maker (or a null
-// effect) gives no controller.
-struct ControllerMaker {
+// effect) gives no controller. In the VST3 build the effect pointer is the edit controller the
+// view belongs to, so the maker is one.
+struct ControllerMaker
+    : std::conditional_t<Quorvale::kQVLIsVST3Build, Steinberg::Vst::EditController, NoHostController> {
   std::function<TestController*(CQVLGuiEditor* editor)> make;
 };
+
+// The host's knob mode, which only a VST3 edit controller is told.
+template <class Maker>
+void SetHostKnobMode(Maker& maker, int mode) {
+  if constexpr (std::is_base_of_v<Steinberg::Vst::EditController, Maker>) maker.setKnobMode(mode);
+}
 
 // A product editor reduced to what the base needs: logs setParameter, counts EditorAttached.
 class TestEditor : public CQVLGuiEditor {
