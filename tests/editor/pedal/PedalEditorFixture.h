@@ -1,0 +1,110 @@
+// A pedal editor over a real engine, opened on a dummy parent with the run loop's manual clock,
+// driven through the toolkit's input calls as a user drives it. Preset, data and cache folders
+// are temporary, and the URL opener records instead of starting anything.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "editor/CQVLFretForgeGUIEditor.h"
+#include "engine/CQVLFretForgePlugInDSP.h"
+#include "params/QVLBuildFlavour.h"
+#include "tools/editorhost/CQVLLocalEffect.h"
+#include "tools/editorhost/CQVLLocalEngineController.h"
+
+namespace pedaltest {
+
+constexpr long kFirst = Quorvale::kQVLFirstParameterIndex;
+
+// Tags as offsets from the first parameter index.
+constexpr long kFootSwitch = kFirst + 0;
+constexpr long kModelMenu = kFirst + 1;
+constexpr long kKnob1 = kFirst + 2;
+constexpr long kLED = kFirst + 11;
+constexpr long kPresetMenu = kFirst + 12;
+constexpr long kSaveMenu = kFirst + 13;
+constexpr long kDeleteMenu = kFirst + 14;
+constexpr long kHelpMenu = kFirst + 15;
+constexpr long kNameField = kFirst + 16;
+constexpr long kOKButton = kFirst + 17;
+constexpr long kCancelButton = kFirst + 18;
+
+// URLs handed to the opener since the last Clear.
+std::vector<std::vector<std::string>>& OpenedURLs();
+
+// A fresh temporary folder, removed with everything in it at the end.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& leaf = "");
+  ~TempFolder();
+  const std::string& path() const { return folder; }
+
+ private:
+  std::string root;
+  std::string folder;
+};
+
+// The knob mode comes from the host: the edit controller in the VST3 build, the editor's binding
+// otherwise.
+template <class Editor, class Effect>
+void UseKnobMode(Editor* editor, Effect* effect, int mode) {
+  if constexpr (std::is_base_of_v<Steinberg::Vst::EditController, Effect>)
+    effect->setKnobMode(mode);
+  else
+    editor->setKnobMode(mode);
+}
+
+class PedalEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Builds engine, controller and editor and opens the editor (and attaches it, as the VST3
+  // and Audio Unit bindings do after open).
+  void MakeEditor();
+  void DestroyEditor();
+
+  VSTGUI::CFrame* frame() const { return editor->getFrame(); }
+  CQVLVelvetGrindCtrlSet* set() const { return editor->pedalControlSet(); }
+  VSTGUI::CControl* control(long tag) const { return set()->GetControl(tag); }
+  VSTGUI::COptionMenu* menu(long tag) const;
+  VSTGUI::CTextEdit* nameField() const;
+  // Titles of a menu's entries ("-" for a separator, "Delete>" for a submenu entry).
+  std::vector<std::string> titles(long tag) const;
+  std::string currentTitle(long tag) const;
+
+  // Input, in the frame's coordinates at the centre of a view.
+  void click(VSTGUI::CView* view, int32_t buttons = VSTGUI::kLButton);
+  void press(VSTGUI::CView* view, int32_t buttons = VSTGUI::kLButton);
+  void release(VSTGUI::CView* view);
+  void drag(VSTGUI::CView* view, double dy, int32_t buttons = VSTGUI::kLButton);
+  // Opens the menu with a click and chooses entry i (separators counted), or entry j of the
+  // submenu at entry i.
+  void choose(long menuTag, int entry);
+  void chooseInSubmenu(long menuTag, int entry, int subEntry);
+  void chooseTitle(long menuTag, const std::string& title);
+  void typeText(const std::string& text);
+  void pressReturn();
+  // Runs the run loop with the manual clock.
+  void runLoop(double seconds);
+
+  float engineValue(long index) const;
+  // The engine's value in control units (what controls show).
+  float engineControlValue(long index) const;
+  std::vector<std::string>& messages() { return controller->messages; }
+  int count(const std::string& message) const;
+  int countStartingWith(const std::string& prefix) const;
+
+  TempFolder presets{"presets"};
+  TempFolder data{"data"};
+  TempFolder cache{"cache"};
+  CQVLFretForgePlugInDSP* engine = nullptr;
+  Quorvale::CQVLLocalEffect* effect = nullptr;  // Pro Tools and VST3 builds
+  CQVLFretForgeGUIEditor* editor = nullptr;
+  Quorvale::CQVLLocalEngineController* controller = nullptr;
+  int parentWindow = 0;
+};
+
+}  // namespace pedaltest
