@@ -109,4 +109,46 @@ TEST(Snapshot, TextRendersWithTheSubstituteFont) {
   frame->forget();
 }
 
+TEST(Snapshot, AnOpenPopupIsDrawnOverTheFrame) {
+  CFrame* frame = new CFrame(CRect(0, 0, 100, 100), nullptr, nullptr);
+  COptionMenu* menu = new COptionMenu(CRect(0, 0, 100, 20), nullptr, 1, nullptr, nullptr, 0);
+  menu->setTransparency(true);
+  menu->addEntry("One");
+  menu->addEntry("Two");
+  frame->addView(menu);
+  cairo_surface_t* closed = QVLRenderFrame(frame);
+  EXPECT_EQ(QVLGetPixel(closed, 50, 50), 0u);
+  QVLMouseDown(frame, CPoint(50, 10));
+  cairo_surface_t* open = QVLRenderFrame(frame);
+  EXPECT_EQ(QVLGetPixel(open, 95, 22), 0xFFF5F5F5u);  // the list's background below the menu
+  EXPECT_EQ(QVLGetPixel(open, 50, 90), 0u);           // two entries end well above
+  cairo_surface_destroy(closed);
+  cairo_surface_destroy(open);
+  frame->forget();
+}
+
+TEST(Snapshot, AHostContextDrawsTheAskedPartOnly) {
+  CFrame* frame = new CFrame(CRect(0, 0, 40, 40), nullptr, nullptr);
+  CBitmap* bg = VSTGUITest::StripBitmap(40, 40, 1);
+  frame->setBackground(bg);
+  bg->forget();
+  frame->clearInvalidArea();
+  frame->invalidRect(CRect(0, 0, 10, 10));
+  frame->invalidRect(CRect(30, 30, 60, 60));
+  EXPECT_EQ(frame->getInvalidArea(), CRect(0, 0, 40, 40));  // united, cut to the frame
+  cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  cairo_t* cr = cairo_create(window);
+  {
+    CGDrawContext context(cr, CRect(0, 0, 40, 40));
+    context.beginDraw();
+    frame->drawRect(&context, CRect(0, 0, 20, 40));
+    context.endDraw();
+  }
+  EXPECT_EQ(QVLGetPixel(window, 5, 5), VSTGUITest::kFrameColours[0]);
+  EXPECT_EQ(QVLGetPixel(window, 30, 5), 0u);
+  cairo_destroy(cr);
+  cairo_surface_destroy(window);
+  frame->forget();
+}
+
 }  // namespace
