@@ -149,12 +149,23 @@ void CQVLPTSimHost::SetDeliveryHook(std::function<void(CQVLPTSimInstance&, int32
 void CQVLPTSimHost::Pump() {
   if (pumping_) return;
   pumping_ = true;
-  // Deliveries may cause new writes; those are delivered in the same pump.
-  for (size_t i = 0; i < pending_.size(); ++i) {
-    const SPending p = pending_[i];
-    Deliver(p.instance, p.index, p.value);
+  // The host delivers each control once, with the value it holds, in the order the controls were
+  // first written; deliveries may cause new writes, which the same pump delivers.
+  while (!pending_.empty()) {
+    std::vector<SPending> batch;
+    batch.swap(pending_);
+    std::vector<SPending> merged;
+    for (const SPending& p : batch) {
+      auto same = std::find_if(merged.begin(), merged.end(), [&](const SPending& m) {
+        return m.instance == p.instance && m.index == p.index;
+      });
+      if (same == merged.end())
+        merged.push_back(p);
+      else
+        same->value = p.value;
+    }
+    for (const SPending& p : merged) Deliver(p.instance, p.index, p.value);
   }
-  pending_.clear();
   pumping_ = false;
 }
 
@@ -174,6 +185,7 @@ void CQVLPTSimHost::ControlWritten(IQVLDigiInstance* raw, int32_t index, int32_t
   CQVLPTSimInstance* instance = Find(raw);
   if (!instance) return;  // a write while the instance is being created
   instance->NoteWrite(index, value);
+  // Changed-only: the host does not notify a value it already held.
   if (echo_ == EQVLPTSimEcho::kChangedOnly && previous == value) return;
   if (delivery_ == EQVLPTSimDelivery::kImmediate)
     Deliver(instance, index, value);

@@ -72,7 +72,8 @@ class CQVLPTSimHost final : private IQVLDigiHostCallbacks {
   void SetDelivery(EQVLPTSimDelivery delivery, EQVLPTSimEcho echo);
   // Called right before each host notification is delivered (instance, index, value).
   void SetDeliveryHook(std::function<void(CQVLPTSimInstance&, int32_t, int32_t)> hook);
-  // Delivers the notifications held back in deferred mode, in the order of the writes.
+  // Delivers the notifications held back in deferred mode: each written control once, with its
+  // last written value, in the order the controls were first written.
   void Pump();
   size_t PendingNotifications() const { return pending_.size(); }
 

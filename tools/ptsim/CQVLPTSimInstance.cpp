@@ -79,6 +79,7 @@ std::vector<SQVLPTSimPoint> CQVLPTSimInstance::Recorded(int32_t index) const {
 
 void CQVLPTSimInstance::NoteWrite(int32_t index, int32_t value) {
   ++writeCounts_[index];
+  writeLog_.emplace_back(index, value);
   auto it = lanes_.find(index);
   if (it == lanes_.end()) return;
   SLane& lane = it->second;

@@ -70,7 +70,12 @@ class CQVLPTSimInstance {
   int32_t TouchCount(int32_t index);
   // Writes the plug-in made to a control since creation or the last reset.
   int32_t WriteCount(int32_t index) const;
-  void ResetWriteCounts() { writeCounts_.clear(); }
+  // Every write of the plug-in as (index, value), in order.
+  const std::vector<std::pair<int32_t, int32_t>>& WriteLog() const { return writeLog_; }
+  void ResetWriteCounts() {
+    writeCounts_.clear();
+    writeLog_.clear();
+  }
 
   // Automation lanes.
   void SetLaneMode(int32_t index, EQVLPTSimLaneMode mode);
@@ -142,6 +147,7 @@ class CQVLPTSimInstance {
   IQVLDigiInstance* raw_;
   int32_t typeIndex_;
   std::map<int32_t, int32_t> writeCounts_;
+  std::vector<std::pair<int32_t, int32_t>> writeLog_;
   std::map<int32_t, SLane> lanes_;
   int64_t position_ = 0;
   std::function<double(int64_t)> tempoMap_;
