@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "editor/CQVLGuiEditor.h"
 #include "editor/QVLEditorMessages.h"
+#include "editor/QVLSDKControllerFactory.h"
+#include "vst3/CQVLVST3Controller.h"
 #include "platform/vst3/sdk/ustring.h"
 #include "vst3/QVLVST3Messages.h"
 
@@ -48,6 +52,7 @@ tresult CQVLVST3EditController::initialize(FUnknown* context) {
 
 tresult CQVLVST3EditController::terminate() {
   try {
+    attachedEditors.clear();  // the editors are not told
     return EditController::terminate();
   } catch (...) {
     return kInternalError;
@@ -210,15 +215,54 @@ tresult CQVLVST3EditController::setParamNormalized(ParamID id, ParamValue value)
     if (paramInfo)
       if (CQVLAudioParameter* p = paramInfo->GetAudioParameter(static_cast<long>(id)))
         p->SetControlValue(v);
-    return EditController::setParamNormalized(id, v);
+    const tresult result = EditController::setParamNormalized(id, v);
+    // By index: an editor may only mark and show the value, but the list is read afresh.
+    if (id <= static_cast<ParamID>(INT32_MAX))
+      for (std::size_t i = 0; i < attachedEditors.size(); ++i)
+        attachedEditors[i].editor->UpdateView(static_cast<int>(id), v);
+    return result;
   } catch (...) {
     return kInternalError;
   }
 }
 
-void CQVLVST3EditController::editorDestroyed(EditorView*) {}
-void CQVLVST3EditController::editorAttached(EditorView*) {}
-void CQVLVST3EditController::editorRemoved(EditorView*) {}
+// ---- Attached editors -------------------------------------------------------------------------
+
+void CQVLVST3EditController::editorDestroyed(EditorView* view) { RemoveEditor(view); }
+
+void CQVLVST3EditController::editorAttached(EditorView* view) {
+  try {
+    auto* editor = dynamic_cast<CQVLGuiEditor*>(view);
+    if (!editor) return;
+    attachedEditors.push_back(AttachedEditor{view, editor});
+    editor->EditorAttached();
+  } catch (...) {
+  }
+}
+
+void CQVLVST3EditController::editorRemoved(EditorView* view) { RemoveEditor(view); }
+
+void CQVLVST3EditController::RemoveEditor(EditorView* view) {
+  for (auto it = attachedEditors.begin(); it != attachedEditors.end(); ++it) {
+    if (it->view == view) {
+      attachedEditors.erase(it);
+      return;
+    }
+  }
+}
+
+std::vector<CQVLGuiEditor*> CQVLVST3EditController::GetAttachedEditors() const {
+  std::vector<CQVLGuiEditor*> editors;
+  for (const AttachedEditor& entry : attachedEditors) editors.push_back(entry.editor);
+  return editors;
+}
+
+void CQVLVST3EditController::ForwardToEditors(const std::string& text) {
+  for (std::size_t i = 0; i < attachedEditors.size(); ++i) {
+    std::string copy = text;  // ProcessMessage may change its argument
+    attachedEditors[i].editor->ProcessMessage(copy);
+  }
+}
 
 // ---- Float data -------------------------------------------------------------------------------
 
@@ -346,13 +390,17 @@ tresult CQVLVST3EditController::notify(IMessage* message) {
       std::string text;
       if (QVLGetBinary(attributes, kQVLSetFactoryPresetsMessage, text) ||
           QVLGetBinary(attributes, kQVLSetUserPresetsMessage, text) ||
-          QVLGetBinary(attributes, kQVLSetSelectedPresetNumber, text))
+          QVLGetBinary(attributes, kQVLSetSelectedPresetNumber, text)) {
+        ForwardToEditors(text);
         return kResultOk;
+      }
       return kResultFalse;
     }
     if (QVLIsMessage(id, kQVLMsgDSPToUI)) {
       std::string text;
-      return QVLGetBinary(attributes, kQVLAttrDSPToUI, text) ? kResultOk : kResultFalse;
+      if (!QVLGetBinary(attributes, kQVLAttrDSPToUI, text)) return kResultFalse;
+      ForwardToEditors(text);
+      return kResultOk;
     }
     if (QVLIsMessage(id, kQVLMsgGetCustomFloatData)) return HandleFloatReply(*attributes);
     return kResultFalse;
@@ -365,3 +413,15 @@ tresult CQVLVST3EditController::notify(IMessage* message) {
 
 }  // namespace Vst
 }  // namespace Steinberg
+
+// The editors of this build work through a CQVLVST3Controller over the edit controller that made
+// their view (the effect pointer every editor gets in this build).
+Quorvale::IQVLSDKController* QVLCreateSDKController(void* effect, CQVLGuiEditor*) {
+  auto* base = static_cast<Steinberg::Vst::EditController*>(effect);
+  auto* controller = dynamic_cast<Steinberg::Vst::CQVLVST3EditController*>(base);
+  return controller ? new Quorvale::CQVLVST3Controller(controller) : nullptr;
+}
+
+void QVLDestroySDKController(Quorvale::IQVLSDKController* controller) {
+  delete static_cast<Quorvale::CQVLVST3Controller*>(controller);
+}

@@ -7,9 +7,14 @@
 // Every operation a host reaches catches every exception and answers an error result.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "params/IQVLParamInfoInterface.h"
 #include "platform/vst3/sdk/vsteditcontroller.h"
 #include "vst3/CQVLCustomFloatDataInterface.h"
+
+class CQVLGuiEditor;
 
 namespace Steinberg {
 namespace Vst {
@@ -34,7 +39,9 @@ class CQVLVST3EditController : public EditController,
   tresult getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) override;
   ParamValue getParamNormalized(ParamID id) override;
   tresult setParamNormalized(ParamID id, ParamValue value) override;
+  // A destroyed view leaves the list like a removed one.
   void editorDestroyed(EditorView* editor) override;
+  // A CQVLGuiEditor joins the list, then its EditorAttached runs; other views are ignored.
   void editorAttached(EditorView* editor) override;
   void editorRemoved(EditorView* editor) override;
 
@@ -48,8 +55,22 @@ class CQVLVST3EditController : public EditController,
   virtual bool IsBypassParameter(long index);
 
   IQVLParamInfoInterface* GetParamInfo() const { return paramInfo; }
+  // The attached editors, in attach order.
+  std::vector<CQVLGuiEditor*> GetAttachedEditors() const;
 
  protected:
+  // Takes the first entry of that view out; the later ones move up.
+  void RemoveEditor(EditorView* view);
+  // The text to every attached editor's ProcessMessage, in list order.
+  void ForwardToEditors(const std::string& text);
+
+  // Entries are found by the view they were attached as, so that a view can leave the list
+  // while it is being destroyed, when it is no longer an editor.
+  struct AttachedEditor {
+    EditorView* view;
+    CQVLGuiEditor* editor;
+  };
+  std::vector<AttachedEditor> attachedEditors;
   IQVLParamInfoInterface* paramInfo = nullptr;
   uint32 parameterCount = 0;
 
