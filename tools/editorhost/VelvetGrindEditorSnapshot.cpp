@@ -1,5 +1,6 @@
 // velvet-grind-editor-snapshot <folder>: writes pictures of the pedal editor, one per pedal
-// model, the save view and the about view, as PNG files into the folder (made when missing).
+// model, the save view and the about view, as PNG files into the folder (made when missing,
+// with its parents).
 // Exit code 0 only when every file was written.
 #include <sys/stat.h>
 
@@ -15,9 +16,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-    std::perror(folder.c_str());
-    return 1;
+  // Made with its missing parents.
+  for (size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+      std::perror(part.c_str());
+      return 1;
+    }
+    if (slash == std::string::npos) break;
   }
   std::vector<std::string> written;
   const bool ok = Quorvale::QVLWriteEditorSnapshots(folder, &written);
