@@ -24,6 +24,7 @@
 
 #include "engine/pedals/CQVLAnalogSimulation.h"
 #include "engine/pedals/CQVLSplineInterpolation.h"
+#include "engine/pedals/QVLFastSinh.h"
 
 class CQVLFQDiodeLimiterSimulation : public CQVLAnalogSimulation {
  public:
@@ -123,7 +124,7 @@ inline double CQVLFQDiodeLimiterSimulation::ProcessDist(double x, long ch) {
   curveA->ProcessPair(*curveB, splineScale * u, a, b);
   const double y = w * a + (1.0 - w) * b;
   const double N = y > 0.0 ? Npos : Nneg;
-  const double iD = -2.0 * Is * std::sinh(y / (nVt * N));
+  const double iD = -2.0 * Is * QVLFastSinh(y / (nVt * N));
   const double old1 = s1[ch], old2 = s2[ch];
   s1[ch] = k[4] * old1 + k[5] * old2 + k[8] * x + k[10] * iD;
   s2[ch] = k[6] * old1 + k[7] * old2 + k[9] * x + k[11] * iD;
