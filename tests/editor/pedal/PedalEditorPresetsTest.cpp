@@ -188,5 +188,65 @@ TEST_F(PedalEditorPresetsTest, SaveOverwritesAUserPresetAndAsksForANameForAFacto
   EXPECT_EQ(engine->userPresetNames, std::vector<std::string>{"Mine"});
 }
 
+TEST_F(PedalEditorPresetsTest, ASelectionMadeElsewhereShowsAfterTheNextRebuild) {
+  engine->SetPlugInProgram(3);
+  editor->RebuildPresetsMenus();
+  EXPECT_EQ(currentTitle(kPresetMenu), "Crunch");
+  EXPECT_EQ(menu(kPresetMenu)->getCurrentIndex(false), 3);
+  EXPECT_EQ(editor->selectedPresetName, "Crunch");
+}
+
+TEST_F(PedalEditorPresetsTest, AUserPresetNamedLikeAFactoryOneSelectsItsOwnEntry) {
+  // An older store may hold such a name; the editor no longer makes one.
+  engine->SavePresetToXML("Crunch", false);
+  engine->UpdatePresets();
+  engine->SetPlugInProgram(8);
+  editor->RebuildPresetsMenus();
+  EXPECT_EQ(titles(kPresetMenu), With(kFactoryNames, {"-", "Crunch"}));
+  EXPECT_EQ(menu(kPresetMenu)->getCurrentIndex(false), 8);
+  EXPECT_EQ(editor->selectedPresetNumber, 8);
+}
+
+TEST_F(PedalEditorPresetsTest, AStaleEntryLoadsNothingAndTheMenusAreShownAgain) {
+  SaveAsByTyping("Clean");
+  choose(kPresetMenu, 0);
+  // Removed by another editor of the instance, whose list reply reaches this editor too (as a
+  // binding hands replies to every attached editor): the map is new, the menu is not.
+  engine->DeletePresetFromXML("Clean");
+  engine->UpdatePresets();
+  controller->SendMessage(Quorvale::kQVLGetUserPresetsMessage);
+  ASSERT_TRUE(editor->userPresets.empty());
+  ASSERT_EQ(titles(kPresetMenu), With(kFactoryNames, {"-", "Clean"}));
+  const int selections = countStartingWith(Quorvale::kQVLSetSelectedPresetNumber);
+  chooseTitle(kPresetMenu, "Clean");
+  EXPECT_EQ(countStartingWith(Quorvale::kQVLSetSelectedPresetNumber), selections);
+  EXPECT_EQ(engine->GetPlugInProgram(), 0);
+  EXPECT_EQ(titles(kPresetMenu), kFactoryNames);
+}
+
+TEST_F(PedalEditorPresetsTest, ANameSavedByAnotherEditorOfTheInstanceIsRefused) {
+  auto* other = new CQVLFretForgeGUIEditor(effect ? effect->effectPointer() : nullptr);
+  Quorvale::CQVLLocalEngineController* otherController = nullptr;
+  if (Quorvale::kQVLIsAudioUnitBuild) {
+    otherController = new Quorvale::CQVLLocalEngineController(engine, other);
+    other->controller = otherController;
+  }
+  other->InitControlSet(0);
+  int otherParent = 0;
+  other->open(&otherParent);
+  if (!Quorvale::kQVLIsProToolsBuild) other->EditorAttached();
+
+  SaveAsByTyping("Shared");  // this editor's lists know it, the other's do not yet
+  other->ShowSaveView(true);
+  auto* otherField = dynamic_cast<CTextEdit*>(other->pedalControlSet()->GetControl(kNameField));
+  otherField->setText("Shared");
+  other->HideSaveView(true);
+  EXPECT_STREQ(otherField->getText(), "Already Exists");
+  EXPECT_EQ(engine->userPresetNames, std::vector<std::string>{"Shared"});
+
+  delete other;
+  delete otherController;
+}
+
 }  // namespace
 }  // namespace pedaltest
