@@ -245,8 +245,9 @@ void HelpSymbol(cairo_t* cr, bool open) {
 void SaveView(cairo_t* cr) {
   Source(cr, kDark);
   cairo_paint(cr);
+  // A dark well under the name field, for the field's light text.
   const auto& field = kQVLFretForgePositions[6];
-  Source(cr, RGB{0.95, 0.95, 0.92});
+  Source(cr, RGB{0.03, 0.03, 0.04});
   cairo_rectangle(cr, field.left, field.top, field.right - field.left, field.bottom - field.top);
   cairo_fill(cr);
 }

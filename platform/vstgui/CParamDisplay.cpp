@@ -34,6 +34,10 @@ void CParamDisplay::drawBack(CDrawContext* context, CBitmap* bitmap) {
   } else if (!transparent) {
     context->setFillColor(backColor);
     context->fillRect(size);
+    if (!(style & kNoFrame)) {
+      context->setFrameColor(frameColor);
+      context->frameRect(size);
+    }
   }
 }
 
@@ -45,9 +49,13 @@ void CParamDisplay::drawText(CDrawContext* context, const char* text) {
   r.top += textInset.y;
   r.bottom -= textInset.y;
   context->setFont(font);
-  context->setFontColor(fontColor);
   const float saved = context->getGlobalAlpha();
   context->setGlobalAlpha(saved * alphaValue);
+  if (style & kShadowText) {
+    context->setFontColor(shadowColor);
+    context->drawString(text, CRect(r).offset(1, 1), horiTxtAlign, antialias);
+  }
+  context->setFontColor(fontColor);
   context->drawString(text, r, horiTxtAlign, antialias);
   context->setGlobalAlpha(saved);
 }

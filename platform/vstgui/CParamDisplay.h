@@ -7,6 +7,10 @@ namespace VSTGUI {
 
 class CParamDisplay : public CControl {
  public:
+  enum Style : int32 {
+    kNoFrame = 1 << 0,     // no frame around the back colour
+    kShadowText = 1 << 2,  // text with a shadow one pixel down and right
+  };
   CParamDisplay(const CRect& size, CBitmap* background = nullptr, int32 style = 0);
   CParamDisplay(const CParamDisplay& other);
   ~CParamDisplay() override;
@@ -36,8 +40,8 @@ class CParamDisplay : public CControl {
   CView* newCopy() const override { return new CParamDisplay(*this); }
 
  protected:
-  // Background: the bitmap if any, else the back colour (unless transparent); the frame colour
-  // around it when the style asks for a border.
+  // Background: the bitmap if any; else, unless transparent, the back colour framed in the
+  // frame colour (no frame with kNoFrame).
   void drawBack(CDrawContext* context, CBitmap* bitmap);
   // The text inside the rectangle shrunk by the text inset, in the font colour.
   void drawText(CDrawContext* context, const char* text);

@@ -123,20 +123,27 @@ bool CTextEdit::onKeyDown(const QVLKeyCode& key) {
 
 void CTextEdit::draw(CDrawContext* context) {
   drawBack(context, background);
+  if (!editingText) {
+    drawText(context, text.c_str());
+    setDirty(false);
+    return;
+  }
+  // Where the text lies inside the inset rectangle, for the selection and the caret.
+  context->setFont(font);
+  const CCoord w = context->getStringWidth(text.c_str());
+  const CCoord left = size.left + textInset.x, right = size.right - textInset.x;
+  CCoord x = left;
+  if (horiTxtAlign == kCenterText) x = left + (right - left - w) / 2;
+  if (horiTxtAlign == kRightText) x = right - w;
+  if (allSelected && !text.empty()) {
+    context->setFillColor(MakeCColor(70, 110, 190));
+    context->fillRect(CRect(x - 1, size.top + 2, x + w + 1, size.bottom - 2));
+  }
   drawText(context, text.c_str());
-  if (editingText) {
-    // A caret after the text (or the whole field framed while everything is selected).
+  if (!allSelected) {
+    const CCoord caretX = x + context->getStringWidth(text.substr(0, caret).c_str());
     context->setFrameColor(fontColor);
-    if (allSelected) {
-      context->frameRect(size);
-    } else {
-      const CCoord w = context->getStringWidth(text.c_str());
-      CCoord x = size.left + textInset.x;
-      if (horiTxtAlign == kCenterText) x = size.left + (size.getWidth() + w) / 2;
-      else if (horiTxtAlign == kRightText) x = size.right - textInset.x;
-      else x += w;
-      context->drawLine(CPoint(x + 0.5, size.top + 2), CPoint(x + 0.5, size.bottom - 2));
-    }
+    context->drawLine(CPoint(caretX + 0.5, size.top + 2), CPoint(caretX + 0.5, size.bottom - 2));
   }
   setDirty(false);
 }
