@@ -2,6 +2,7 @@
 // one-shot timers, stop, and the results of a run.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/corefoundation/CFRunLoop.h"
@@ -120,6 +121,29 @@ TEST_F(RunLoop, TimersDueTogetherFireByOrderThenByCreation) {
   CFRunLoopRunInMode(kCFRunLoopDefaultMode, 1.0, false);
   EXPECT_EQ(log.who, (std::vector<int>{2, 1, 3}));
   for (CFRunLoopTimerRef t : {ta, tb, tc}) CFRelease(t);
+}
+
+TEST(RunLoopConcurrency, EachThreadRunsItsOwnLoop) {
+  QVLRunLoopUseManualClock(2000.0);
+  Log log;
+  CFRunLoopTimerRef t = MakeTimer(2000.1, 0.1, &log);
+  CFRunLoopRef mine = CFRunLoopGetCurrent();
+  CFRunLoopAddTimer(mine, t, kCFRunLoopCommonModes);
+  CFRunLoopRef theirs = nullptr;
+  CFRunLoopRunResult result = 0;
+  std::thread other([&] {
+    theirs = CFRunLoopGetCurrent();
+    result = CFRunLoopRunInMode(kCFRunLoopDefaultMode, 1.0, false);  // nothing of its own
+  });
+  other.join();
+  EXPECT_NE(theirs, mine);
+  EXPECT_EQ(result, kCFRunLoopRunFinished);
+  EXPECT_TRUE(log.times.empty());
+  CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.15, false);
+  EXPECT_EQ(log.times.size(), 1u);
+  CFRunLoopTimerInvalidate(t);
+  CFRelease(t);
+  QVLRunLoopUseSystemClock();
 }
 
 TEST(RunLoopSystemClock, SleepsUntilTheDeadline) {
