@@ -5,6 +5,8 @@
 
 #include "params/CQVLFretForgeParamInfo.h"
 #include "platform/vst3/sdk/ustring.h"
+#include "vst3/CQVLFretForgeGUIEditorVST3.h"
+#include "vst3/QVLVST3BundleResources.h"
 #include "vst3/QVLVST3Messages.h"
 
 namespace Steinberg {
@@ -58,7 +60,16 @@ tresult CQVLFretForgeEditController::setParamNormalized(ParamID id, ParamValue v
   }
 }
 
-IPlugView* CQVLFretForgeEditController::createView(FIDString) { return nullptr; }
+IPlugView* CQVLFretForgeEditController::createView(FIDString name) {
+  if (!name || std::strcmp(name, "editor") != 0) return nullptr;
+  try {
+    Quorvale::QVLUseBundleResources();  // before the first editor loads the artwork
+    auto* editor = new CQVLFretForgeGUIEditorVST3(static_cast<EditController*>(this));
+    return static_cast<IPlugView*>(editor);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 tresult CQVLFretForgeEditController::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
   try {
