@@ -123,6 +123,38 @@ TEST_F(RunLoop, TimersDueTogetherFireByOrderThenByCreation) {
   for (CFRunLoopTimerRef t : {ta, tb, tc}) CFRelease(t);
 }
 
+struct Juggler {
+  CFRunLoopTimerRef other = nullptr;  // invalidated by the first firing
+  CFRunLoopTimerRef added = nullptr;  // made and scheduled by the first firing
+  Log addedLog;
+  int firings = 0;
+};
+
+void Juggle(CFRunLoopTimerRef, void* info) {
+  Juggler* j = static_cast<Juggler*>(info);
+  if (j->firings++ == 0) {
+    CFRunLoopTimerInvalidate(j->other);
+    j->added = MakeTimer(CFAbsoluteTimeGetCurrent() + 0.05, 0, &j->addedLog);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), j->added, kCFRunLoopDefaultMode);
+  }
+}
+
+TEST_F(RunLoop, ACallbackMayInvalidateOthersAndAddTimers) {
+  Juggler j;
+  Log otherLog;
+  CFRunLoopTimerRef first = MakeTimer(1000.1, 0.1, &j, Juggle);
+  j.other = MakeTimer(1000.2, 0.1, &otherLog);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), first, kCFRunLoopDefaultMode);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), j.other, kCFRunLoopDefaultMode);
+  CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.45, false);
+  EXPECT_EQ(j.firings, 4);
+  EXPECT_TRUE(otherLog.times.empty());
+  ASSERT_EQ(j.addedLog.times.size(), 1u);
+  EXPECT_NEAR(j.addedLog.times[0], 1000.15, 1e-9);
+  CFRunLoopTimerInvalidate(first);
+  for (CFRunLoopTimerRef t : {first, j.other, j.added}) CFRelease(t);
+}
+
 TEST(RunLoopConcurrency, EachThreadRunsItsOwnLoop) {
   QVLRunLoopUseManualClock(2000.0);
   Log log;

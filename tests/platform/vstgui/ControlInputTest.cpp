@@ -166,6 +166,21 @@ TEST_F(ControlInput, ADestroyedFrameEndsTheGestureOnce) {
   frame->forget();
   frame = nullptr;
   EXPECT_EQ(listener.log, (Log{"begin 7", "end 7"}));
+
+  // A text edit being edited commits.
+  listener.log.clear();
+  frame = new CFrame(CRect(0, 0, 200, 200), nullptr, &editor);
+  holder = nullptr;
+  CTextEdit* e = add(new CTextEdit(CRect(0, 0, 100, 20), &listener, 16, "a", nullptr, 0));
+  e->remember();
+  QVLClick(frame, QVLGetFrameCenter(e));
+  QVLTypeText(frame, "Kept");
+  frame->forget();
+  frame = nullptr;
+  EXPECT_STREQ(e->getText(), "Kept");
+  EXPECT_FALSE(e->isEditing());
+  EXPECT_EQ(listener.log, (Log{"value 16 0"}));
+  e->forget();
 }
 
 }  // namespace
