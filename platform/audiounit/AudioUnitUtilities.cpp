@@ -49,6 +49,8 @@ struct Registry {
   std::map<QVLAUListener*, std::shared_ptr<QVLAUListener>> listeners;
   QVLAUNotifyObserver observer = nullptr;
   void* observerContext = nullptr;
+  QVLAUDeliveryObserver deliveryObserver = nullptr;
+  void* deliveryContext = nullptr;
 };
 
 Registry& TheRegistry() {
@@ -73,10 +75,15 @@ void Deliver(CFRunLoopTimerRef, void* info) {
   }
   for (const Pending& item : pending) {
     // A callback may dispose this very listener; nothing is delivered after that.
+    QVLAUDeliveryObserver observer;
+    void* context;
     {
       std::lock_guard<std::mutex> lock(registry.mutex);
       if (!listener->alive) return;
+      observer = registry.deliveryObserver;
+      context = registry.deliveryContext;
     }
+    if (observer) observer(listener.get(), item.event, item.value, context);
     if (listener->isEventListener)
       listener->eventProc(listener->refCon, item.object, &item.event, 0, item.value);
     else
@@ -295,6 +302,13 @@ void QVLSetAUNotifyObserver(QVLAUNotifyObserver observer, void* context) {
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.observer = observer;
   registry.observerContext = context;
+}
+
+void QVLSetAUDeliveryObserver(QVLAUDeliveryObserver observer, void* context) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.deliveryObserver = observer;
+  registry.deliveryContext = context;
 }
 
 CFIndex QVLAUListenerCount() {

@@ -101,6 +101,11 @@ struct QVLAUNotification {
 };
 typedef void (*QVLAUNotifyObserver)(const QVLAUNotification& notification, void* context);
 void QVLSetAUNotifyObserver(QVLAUNotifyObserver observer, void* context);
+// Stand-in control for tests: every callback as it is delivered (just before the listener's proc
+// runs), with the listener it goes to. Null removes the observer.
+typedef void (*QVLAUDeliveryObserver)(QVLAUListener* listener, const AudioUnitEvent& event,
+                                      AudioUnitParameterValue value, void* context);
+void QVLSetAUDeliveryObserver(QVLAUDeliveryObserver observer, void* context);
 // Stand-in control for tests: the number of listeners alive and of parameter subscriptions
 // across all of them.
 CFIndex QVLAUListenerCount();
