@@ -1,0 +1,5 @@
+#include "auview/CQVLFretForgeVGREditorAU.h"
+
+CQVLFretForgeVGREditorAU::CQVLFretForgeVGREditorAU(void* effect) : CQVLFretForgeGUIEditor(effect) {}
+
+CQVLFretForgeVGREditorAU::~CQVLFretForgeVGREditorAU() = default;
