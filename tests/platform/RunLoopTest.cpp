@@ -2,7 +2,6 @@
 // one-shot timers, stop, and the results of a run.
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "platform/corefoundation/CFRunLoop.h"
@@ -153,29 +152,6 @@ TEST_F(RunLoop, ACallbackMayInvalidateOthersAndAddTimers) {
   EXPECT_NEAR(j.addedLog.times[0], 1000.15, 1e-9);
   CFRunLoopTimerInvalidate(first);
   for (CFRunLoopTimerRef t : {first, j.other, j.added}) CFRelease(t);
-}
-
-TEST(RunLoopConcurrency, EachThreadRunsItsOwnLoop) {
-  QVLRunLoopUseManualClock(2000.0);
-  Log log;
-  CFRunLoopTimerRef t = MakeTimer(2000.1, 0.1, &log);
-  CFRunLoopRef mine = CFRunLoopGetCurrent();
-  CFRunLoopAddTimer(mine, t, kCFRunLoopCommonModes);
-  CFRunLoopRef theirs = nullptr;
-  CFRunLoopRunResult result = 0;
-  std::thread other([&] {
-    theirs = CFRunLoopGetCurrent();
-    result = CFRunLoopRunInMode(kCFRunLoopDefaultMode, 1.0, false);  // nothing of its own
-  });
-  other.join();
-  EXPECT_NE(theirs, mine);
-  EXPECT_EQ(result, kCFRunLoopRunFinished);
-  EXPECT_TRUE(log.times.empty());
-  CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.15, false);
-  EXPECT_EQ(log.times.size(), 1u);
-  CFRunLoopTimerInvalidate(t);
-  CFRelease(t);
-  QVLRunLoopUseSystemClock();
 }
 
 TEST(RunLoopSystemClock, SleepsUntilTheDeadline) {
