@@ -82,6 +82,30 @@ TEST(EditorBase, IdleWithoutControllerKeepsEveryMarkForTheFirstIdleWithOne) {
   EXPECT_EQ(Count(e.editor->shown, static_cast<int>(kSlots) - 1), 1);
 }
 
+// The Pro Tools real-time callback may mark a slot while the idle is scanning: marks set during
+// the scan, for the slot being read or one already passed, must reach the next idle.
+TEST(EditorBase, MarksSetDuringTheScanAreKeptForTheNextIdle) {
+  EditorOverRecorder e;
+  e.editor->idle();
+  const int early = static_cast<int>(kFirst), late = static_cast<int>(kFirst) + 5;
+  bool marking = true;
+  e.controller->onRead = [&](long index) {
+    if (!marking || index != late) return;
+    e.editor->UpdateView(late, 0.0);   // the slot being read
+    e.editor->UpdateView(early, 0.0);  // a slot the scan has passed
+  };
+  e.editor->UpdateView(late, 0.0);
+  e.editor->idle();
+  EXPECT_EQ(e.controller->reads[late].load(), 1);
+  EXPECT_EQ(e.controller->reads[early].load(), 0);
+  marking = false;
+  e.editor->idle();
+  EXPECT_EQ(e.controller->reads[late].load(), 2);
+  EXPECT_EQ(e.controller->reads[early].load(), 1);
+  e.editor->idle();
+  EXPECT_EQ(e.controller->TotalReads(), 3);
+}
+
 // Values cross the controller as control values in the Pro Tools and VST3 builds, as physical
 // values in the Audio Unit build; the editor converts only there.
 TEST(EditorBase, ValuesAreConvertedOnlyInTheAudioUnitBuild) {

@@ -38,6 +38,7 @@ class RecordingController : public TestController {
   }
 
   double GetParamNormalized(long index) override {
+    if (onRead) onRead(index);
     if (index < 0 || index >= kIndices) return 0.0;
     reads[index].fetch_add(1);
     return values[index].load(std::memory_order_acquire);
@@ -56,6 +57,8 @@ class RecordingController : public TestController {
     return n;
   }
 
+  // Runs inside each read: stands in for the host marking a parameter while the idle scans.
+  std::function<void(long index)> onRead;
   std::atomic<double> values[kIndices];
   std::atomic<int> reads[kIndices];
   std::vector<std::pair<long, double>> writes;
