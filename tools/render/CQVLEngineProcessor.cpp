@@ -97,3 +97,12 @@ void CQVLEngineProcessor::Process(float* const* inputs, float* const* outputs, l
   long count = 0;
   engine_->ProcessReplacing(in, out, frames, changedList_.data(), count);
 }
+
+std::vector<float> CQVLEngineProcessor::ControlValues() const {
+  std::vector<float> values;
+  if (!engine_) return values;
+  const long first = engine_->GetFirstParameterIndex();
+  for (long i = 0; i < engine_->GetNumParameters(); ++i)
+    values.push_back(engine_->GetVSTParameter(first + i));
+  return values;
+}

@@ -24,6 +24,9 @@ class CQVLEngineProcessor final : public IQVLBlockProcessor {
   void Prepare(double sampleRate, int channels, long blockSize) override;
   void Process(float* const* inputs, float* const* outputs, long frames) override;
 
+  // After Prepare: the control values (0..1) of the eight parameters, in index order.
+  std::vector<float> ControlValues() const;
+
   // The factory presets' names in program order, from a freshly built engine.
   static std::vector<std::string> FactoryPresetNames();
 

@@ -66,7 +66,15 @@ void ParseKnob(const std::string& text, SQVLEngineSettings& settings) {
   settings.knobs[static_cast<int>(knob)] = value;
 }
 
-enum ELongOnly { kOptBypass = 1000, kOptFormat, kOptRate, kOptVersion, kOptDemo };
+enum ELongOnly {
+  kOptBypass = 1000,
+  kOptFormat,
+  kOptRate,
+  kOptVersion,
+  kOptDemo,
+  kOptProTools,
+  kOptProToolsBundle
+};
 
 }  // namespace
 
@@ -103,6 +111,9 @@ std::string CQVLRenderCommandLine::Usage() {
          "  -b, --block N      host block size in frames (default 512)\n"
          "      --format F     float (default), pcm24 or pcm16\n"
          "      --rate HZ      sample rate of the demo signal (default 48000)\n"
+         "      --pro-tools T  render through the Pro Tools plug-in: stereo, mono or audiosuite\n"
+         "      --pro-tools-bundle PATH\n"
+         "                     the Pro Tools bundle (default: VelvetGrindPT.so beside the program)\n"
          "  -q, --quiet        no progress display\n"
          "  -h, --help         this text\n"
          "      --version      program version\n"
@@ -117,7 +128,10 @@ SQVLRenderOptions CQVLRenderCommandLine::Parse(int argc, char** argv) {
       {"block", required_argument, nullptr, 'b'}, {"format", required_argument, nullptr, kOptFormat},
       {"rate", required_argument, nullptr, kOptRate}, {"quiet", no_argument, nullptr, 'q'},
       {"help", no_argument, nullptr, 'h'},        {"version", no_argument, nullptr, kOptVersion},
-      {"demo", required_argument, nullptr, kOptDemo}, {nullptr, 0, nullptr, 0}};
+      {"demo", required_argument, nullptr, kOptDemo},
+      {"pro-tools", required_argument, nullptr, kOptProTools},
+      {"pro-tools-bundle", required_argument, nullptr, kOptProToolsBundle},
+      {nullptr, 0, nullptr, 0}};
 
   SQVLRenderOptions options;
   bool help = false, version = false, demoGiven = false, rateGiven = false;
@@ -176,6 +190,15 @@ SQVLRenderOptions CQVLRenderCommandLine::Parse(int argc, char** argv) {
         options.demoDirectory = arg;
         demoGiven = true;
         break;
+      case kOptProTools:
+        if (arg != "stereo" && arg != "mono" && arg != "audiosuite")
+          throw CQVLUsageError("unknown Pro Tools type '" + arg + "': use stereo, mono or audiosuite");
+        options.proToolsType = arg;
+        break;
+      case kOptProToolsBundle:
+        if (arg.empty()) throw CQVLUsageError("--pro-tools-bundle needs a path");
+        options.proToolsBundle = arg;
+        break;
       case ':':
         throw CQVLUsageError("option '" + given + "' needs a value (see --help)");
       default:
@@ -186,10 +209,14 @@ SQVLRenderOptions CQVLRenderCommandLine::Parse(int argc, char** argv) {
     }
   }
   if (help) { options.action = SQVLRenderOptions::EAction::kHelp; return options; }
+  if (!options.proToolsBundle.empty() && options.proToolsType.empty())
+    throw CQVLUsageError("--pro-tools-bundle needs --pro-tools");
   if (version) { options.action = SQVLRenderOptions::EAction::kVersion; return options; }
 
   const int positional = argc - optind;
   if (positional == 0) {
+    if (!options.proToolsType.empty())
+      throw CQVLUsageError("--pro-tools needs INPUT and OUTPUT");
     const SQVLEngineSettings& s = options.settings;
     if (s.preset || s.model || !s.knobs.empty() || s.bypass)
       throw CQVLUsageError("--model, --preset, --knob and --bypass need INPUT and OUTPUT; the demo "

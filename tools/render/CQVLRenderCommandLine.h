@@ -22,6 +22,10 @@ struct SQVLRenderOptions {
   EQVLSampleFormat format = EQVLSampleFormat::kFloat;
   double demoRate = 48000.0;
   bool quiet = false;
+  // --pro-tools TYPE: "stereo", "mono" or "audiosuite"; empty renders with the engine itself.
+  std::string proToolsType;
+  // --pro-tools-bundle PATH; empty: the bundle beside the program.
+  std::string proToolsBundle;
 };
 
 class CQVLRenderCommandLine {

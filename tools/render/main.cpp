@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tools/render/CQVLEngineProcessor.h"
+#include "tools/render/CQVLProToolsProcessor.h"
 #include "tools/render/CQVLRenderError.h"
 #include "tools/render/CQVLRenderJob.h"
 
@@ -26,9 +27,17 @@ int Run(int argc, char** argv) {
       std::printf("velvet-grind-render %s\n", VG_VERSION);
       return 0;
     case SQVLRenderOptions::EAction::kRenderFile: {
-      CQVLEngineProcessor processor(options.settings);
+      std::unique_ptr<IQVLBlockProcessor> processor;
+      CQVLProToolsProcessor::EType type;
+      if (CQVLProToolsProcessor::ParseType(options.proToolsType, type))
+        processor = std::make_unique<CQVLProToolsProcessor>(
+            options.settings, type,
+            options.proToolsBundle.empty() ? CQVLProToolsProcessor::DefaultBundlePath()
+                                           : options.proToolsBundle);
+      else
+        processor = std::make_unique<CQVLEngineProcessor>(options.settings);
       CQVLProgressDisplay progress(options.quiet);
-      CQVLRenderJob::RenderFile(options.input, options.output, processor, options.blockSize,
+      CQVLRenderJob::RenderFile(options.input, options.output, *processor, options.blockSize,
                                 options.format, progress);
       return 0;
     }
