@@ -207,6 +207,21 @@ TEST_F(PedalEditorHelpTest, EditorsShareOneContainerAndDeletingAnOpenOneIsClean)
   EXPECT_EQ(instanceCounter, 0);
 }
 
+TEST_F(PedalEditorHelpTest, AMissingKnobStripMakesNoKnobsAndKeepsTheEarlierOnes) {
+  choose(kModelMenu, 2);
+  runLoop(0.25);
+  CControl* earlier = control(kKnob1);
+  ASSERT_NE(earlier, nullptr);
+  QVLHideBitmapResource(301);
+  BRMGUIContainer->LoadBitmapFromResources(301);
+  choose(kModelMenu, 3);
+  runLoop(0.25);
+  EXPECT_EQ(set()->currentModel, 3);
+  EXPECT_EQ(control(kKnob1), earlier) << "the tag keeps its knob";
+  EXPECT_EQ(earlier->getParentView(), nullptr);
+  EXPECT_EQ(set()->pedalView->getNbViews(), 3) << "skin, LED and foot switch";
+}
+
 TEST_F(PedalEditorHelpTest, WithoutAnyArtworkEverythingStillWorks) {
   DestroyEditor();
   for (long id : CQVLFretForgeGUIContainer::kBitmapIds) QVLHideBitmapResource(static_cast<int32_t>(id));
