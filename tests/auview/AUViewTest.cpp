@@ -88,6 +88,9 @@ TEST_F(AUView, EveryProposedSizeGivesTheEditorsSizeAndTheHostHoldsTheOnlyReferen
 TEST_F(AUView, TheViewShowsTheUnitsValuesAndPresets) {
   unit->Automate(2, 80.0f);
   unit->Automate(1, 6.0f);
+  CFStringRef mine = CFStringCreateWithCString(kCFAllocatorDefault, "Mine", kCFStringEncodingUTF8);
+  ASSERT_EQ(AudioUnitSetProperty(unit.get(), kQVLProperty_SaveUserPresetAs, kAudioUnitScope_Global, 0, mine, 8), noErr);
+  CFRelease(mine);
   NSView* view = host->OpenView(unit.get());
   ASSERT_NE(view, nil);
   CQVLFretForgeVGREditorAU* editor = AsView(view)->getEditor();
@@ -100,6 +103,14 @@ TEST_F(AUView, TheViewShowsTheUnitsValuesAndPresets) {
     EXPECT_NEAR(knob->getValue(), editor->ConvertPhysValueToControl(tag, unit->Value(tag)), 1e-6) << tag;
   }
   EXPECT_EQ(editor->factoryPresets, unit->engine->factoryPresetNames);
+  ASSERT_EQ(editor->userPresets.count("Mine"), 1u);
+  EXPECT_EQ(editor->userPresets.at("Mine"), 8);  // user presets are numbered after the factory ones
+  // The preset menu: the eight factory names, a separator, then the user presets.
+  auto* menu = dynamic_cast<VSTGUI::COptionMenu*>(Control(view, 12));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->getNbEntries(), 10);
+  for (int i = 0; i < 8; ++i) EXPECT_STREQ(menu->getEntry(i)->getTitle(), unit->engine->factoryPresetNames[i].c_str());
+  EXPECT_STREQ(menu->getEntry(9)->getTitle(), "Mine");
   host->CloseView(view);
 }
 
