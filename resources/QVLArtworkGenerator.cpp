@@ -133,6 +133,20 @@ void Skin(cairo_t* cr, int model, double top) {
   Source(cr, kShade, 0.8);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
+  // Corner screws and the jack labels on the top edge.
+  for (double sx : {7.0, kPedalW - 7.0})
+    for (double sy : {7.0, kPedalH - 7.0}) {
+      Source(cr, kMetal);
+      cairo_arc(cr, sx, top + sy, 2.5, 0, 2 * M_PI);
+      cairo_fill(cr);
+      Source(cr, kShade, 0.7);
+      cairo_set_line_width(cr, 0.8);
+      cairo_move_to(cr, sx - 1.6, top + sy);
+      cairo_line_to(cr, sx + 1.6, top + sy);
+      cairo_stroke(cr);
+    }
+  Text(cr, "OUT", 22, top + 9, 6.5, true, label);
+  Text(cr, "IN", kPedalW - 22, top + 9, 6.5, true, label);
   // LED window.
   const auto& led = kQVLFretForgePositions[1];
   Source(cr, kShade);
