@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The VST3 bundle in the real host on this machine (Ardour 7, headless), one case per call:
+#   iids     every interface ID shared with the host is found in the host's binaries
+#   scan     the scanner finds the plug-in; its cache entry has our class ID, vendor, category,
+#            versions and channel counts
+#   defaults | model3 | model7 | bypass
+#            a session with the plug-in on a stereo track, parameters set in plain values,
+#            two seconds recorded, saved, exported through the plug-in, and compared with the
+#            offline renderer run over the recorded take at the same settings; the session's
+#            state chunk is decoded and checked; model3 also exports copies of the session
+#            without the parameter ports and without the chunk.
+# Usage: vg_ardour_test.sh CASE BUNDLE RENDERER WAVTOOL
+set -euo pipefail
+case_name=$1 bundle=$2 render=$3 wavtool=$4
+here=$(cd "$(dirname "$0")" && pwd)
+scanner=/usr/lib/ardour7/ardour-vst3-scanner
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in ardour7-lua ardour7-export; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs ardour)"
+done
+[ -x "$scanner" ] || fail "$scanner is missing (scripts/setup.sh installs ardour)"
+[ -f "$bundle/Contents/x86_64-linux/VelvetGrindVST3.so" ] || fail "no bundle at $bundle"
+
+if [ "$case_name" = iids ]; then
+  exec "$wavtool" iids "$scanner" /usr/lib/ardour7/*.so*
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data
+export VST3_PATH=$scratch/vst3 VG_PRESET_DIR=$scratch/presets HOME=$scratch/home
+mkdir -p "$VST3_PATH" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$VG_PRESET_DIR" "$HOME"
+cp -r "$bundle" "$VST3_PATH/"
+# The host trusts a cache entry only when the module is older than the cache, in whole seconds.
+find "$VST3_PATH" -exec touch -d '-1 minute' {} +
+scan_log=$(LD_LIBRARY_PATH=/usr/lib/ardour7 "$scanner" -f -v "$VST3_PATH/VelvetGrindVST3.vst3" 2>&1)
+grep -q "Found Plugin: Velvet Grind$" <<<"$scan_log" || { echo "$scan_log"; fail "scanner did not find the plug-in"; }
+
+if [ "$case_name" = scan ]; then
+  cache=$(find "$XDG_CACHE_HOME" -name '*.v3i' | head -1)
+  [ -n "$cache" ] || fail "no scanner cache file"
+  for want in 'uid="05D1888AE3BFFCEE45452C85939C4405"' 'name="Velvet Grind"' 'vendor="Quorvale"' \
+              'category="Fx"' 'version="1.0.0.4"' 'sdk-version="VST 3.5.1"' 'n_inputs="2"' \
+              'n_outputs="2"'; do
+    grep -qF "$want" "$cache" || { cat "$cache"; fail "cache entry lacks $want"; }
+  done
+  echo "scan: ok"
+  exit 0
+fi
+
+# Settings: Ardour parameter index=plain value; renderer options; expected state values
+# (control values in index order). The host starts the plug-in on a faded-in take, the renderer
+# on the take itself; most chains forget that start within the second skipped. "Metal Tone" does
+# not: the renderer alone, run over a steady sine with and without a 70 ms fade-in, differs by
+# up to a few 1e-2 for as long as the sine lasts, so its row can only check the sound roughly.
+tolerance=1e-5
+case $case_name in
+  defaults) params=(); opts=(); comp="1.000000 0.000000 0.425000 1.000000 0.816000 0.180000 0.618000 0.325000" ;;
+  model3) params=(1=3 2=70 3=50 4=30); opts=(-m 3 -k 1=70 -k 2=50 -k 3=30)
+          comp="1.000000 0.428571 0.700000 0.500000 0.300000 0.180000 0.618000 0.325000" ;;
+  model7) params=(1=7 2=15 3=85 4=40 5=60 6=25 7=90)
+          opts=(-m 7 -k 1=15 -k 2=85 -k 3=40 -k 4=60 -k 5=25 -k 6=90); tolerance=5e-2
+          comp="1.000000 1.000000 0.150000 0.850000 0.400000 0.600000 0.250000 0.900000" ;;
+  bypass) params=(0=0); opts=(--bypass)
+          comp="0.000000 0.000000 0.425000 1.000000 0.816000 0.180000 0.618000 0.325000" ;;
+  *) fail "unknown case $case_name" ;;
+esac
+
+sess=$scratch/sess
+session_log=$(VG_RECORD_US=3000000 ardour7-lua "$here/vg_session.lua" "$sess" sess "${params[@]}" 2>&1) || true
+grep -q "^VG-OK" <<<"$session_log" || { echo "$session_log" | grep -v '^$' | tail -20; fail "session"; }
+grep "^VG-PARAM" <<<"$session_log" || true
+
+export_session() {  # export_session DIR OUT
+  ardour7-export -b float -o "$2" "$1" sess >/dev/null 2>&1 || fail "export of $1"
+  [ -s "$2" ] || fail "export wrote nothing"
+}
+maxdiff() { "$wavtool" compare "$1" "$2" 1.0 0.1 64 | tee /dev/stderr | awk '{print $4}'; }
+below() { awk -v d="$1" -v t="$2" 'BEGIN { exit !(d <= t) }'; }
+
+audio=$sess/interchange/sess/audiofiles
+"$wavtool" merge "$audio/Take1_VT-1%L.wav" "$audio/Take1_VT-1%R.wav" "$scratch/take.wav" ||
+  fail "no recorded take"
+export_session "$sess" "$scratch/export.wav"
+"$render" -q -b 512 "${opts[@]}" "$scratch/take.wav" "$scratch/expected.wav" || fail "renderer"
+
+d=$(maxdiff "$scratch/export.wav" "$scratch/expected.wav")
+below "$d" "$tolerance" || fail "export differs from the renderer by $d"
+d=$(maxdiff "$scratch/export.wav" "$scratch/take.wav")
+if [ "$case_name" = bypass ]; then
+  below "$d" 1e-7 || fail "bypassed export differs from the take by $d"
+else
+  below "$d" 1e-3 && fail "export equals the take: the plug-in did not run"
+fi
+
+# The saved state: 'VST3' + our class ID, 'Comp' = the eight control values, 'Cont' = one 0.
+sed -n 's:.*<chunk>\(.*\)</chunk>.*:\1:p' "$sess/sess.ardour" | base64 -d > "$scratch/chunk.bin"
+chunk=$("$wavtool" chunk "$scratch/chunk.bin") || fail "chunk: $chunk"
+echo "$chunk"
+grep -qx "header VST3 cid 05D1888AE3BFFCEE45452C85939C4405" <<<"$chunk" || fail "chunk header"
+grep -qx "Comp 32 $comp" <<<"$chunk" || fail "component state"
+grep -qx "Cont 1 0" <<<"$chunk" || fail "controller state"
+
+if [ "$case_name" = model3 ]; then
+  # The chunk alone restores: every parameter port removed, the export is the same.
+  cp -r "$sess" "$scratch/noports"
+  sed -i '/<vst3 /,/<\/vst3>/{/<Port id=/d}' "$scratch/noports/sess.ardour"
+  grep -q '<Port id=' "$scratch/noports/sess.ardour" && fail "ports not removed"
+  export_session "$scratch/noports" "$scratch/noports.wav"
+  d=$(maxdiff "$scratch/noports.wav" "$scratch/export.wav")
+  below "$d" 1e-7 || fail "without ports the export differs by $d"
+  # Without the chunk the host restores from the ports (plain values through the parameter
+  # objects' conversions): the export is the same again.
+  cp -r "$sess" "$scratch/nochunk"
+  sed -i '/<chunk>/d' "$scratch/nochunk/sess.ardour"
+  grep -q '<chunk>' "$scratch/nochunk/sess.ardour" && fail "chunk not removed"
+  export_session "$scratch/nochunk" "$scratch/nochunk.wav"
+  d=$(maxdiff "$scratch/nochunk.wav" "$scratch/export.wav")
+  below "$d" 1e-5 || fail "without the chunk the export differs by $d"
+fi
+echo "$case_name: ok"
