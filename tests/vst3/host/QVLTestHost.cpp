@@ -232,6 +232,7 @@ tresult ConnectionProxy::notify(IMessage* message) {
       queued.push_back(message);
       return kResultOk;
     case DeliveryMode::kScripted:
+      if (script && *script) (*script)(message);
       return kResultOk;
   }
   return kResultFalse;
@@ -242,8 +243,10 @@ Connection::Connection(IConnectionPoint* componentPoint, IConnectionPoint* contr
       toController(new ConnectionProxy), toComponent(new ConnectionProxy) {
   toController->target = controller;
   toController->mode = &mode;
+  toController->script = &componentScript;
   toComponent->target = component;
   toComponent->mode = &mode;
+  toComponent->script = &controllerScript;
   component->connect(toController);
   controller->connect(toComponent);
   connected = true;

@@ -146,6 +146,8 @@ class ConnectionProxy : public RefCounted, public IConnectionPoint {
 
   IConnectionPoint* target = nullptr;  // not counted
   DeliveryMode* mode = nullptr;
+  // Scripted mode: called with every message, inside the sender's send.
+  std::function<void(IMessage*)>* script = nullptr;
   std::vector<LoggedMessage> log;
   std::deque<IMessage*> queued;
 };
@@ -161,6 +163,10 @@ class Connection {
   void DeliverQueued();
   void Disconnect();
   DeliveryMode mode = DeliveryMode::kSynchronous;
+  // Scripted peers: they see what the component or the controller sends and may answer (by
+  // calling the sender's notify) before the send returns.
+  std::function<void(IMessage*)> componentScript;
+  std::function<void(IMessage*)> controllerScript;
   // Messages the component sent (to the controller), and the controller sent.
   const std::vector<LoggedMessage>& FromComponent() const { return toController->log; }
   const std::vector<LoggedMessage>& FromController() const { return toComponent->log; }
