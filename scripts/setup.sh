@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
           libpugixml-dev libsndfile1-dev libcairo2-dev libboost-dev
-          libfontconfig-dev fonts-dejavu-core)
+          libfontconfig-dev fonts-dejavu-core
+          ardour)
 
 missing=()
 for p in "${packages[@]}"; do
