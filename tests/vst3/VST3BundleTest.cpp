@@ -23,6 +23,14 @@ using namespace QVLTestHost;
 
 namespace {
 
+// The build tree's bundle and renderer, unless the environment names others.
+struct BuildTreePaths {
+  BuildTreePaths() {
+    setenv("VG_VST3_BUNDLE", VG_TEST_BUNDLE, 0);
+    setenv("VG_RENDERER", VG_TEST_RENDERER, 0);
+  }
+} gBuildTreePaths;
+
 const FUID kProcessor{0x05D1888A, 0xE3BFFCEE, 0x45452C85, 0x939C4405};
 const FUID kController{0x6AD4BD23, 0xABE371E3, 0x91F53138, 0xB6374996};
 

@@ -50,11 +50,13 @@ if [ "$case_name" = scan ]; then
 fi
 
 # Settings: Ardour parameter index=plain value; renderer options; expected state values
-# (control values in index order). The host starts the plug-in on a faded-in take, the renderer
-# on the take itself; most chains forget that start within the second skipped. "Metal Tone" does
-# not: the renderer alone, run over a steady sine with and without a 70 ms fade-in, differs by
-# up to a few 1e-2 for as long as the sine lasts, so its row can only check the sound roughly.
-tolerance=1e-5
+# (control values in index order). The engine's output keeps a trace of how a signal started:
+# the renderer alone, run over a steady sine with and without a 70 ms fade-in, differs for as long
+# as the sine lasts (Over Drive about 1e-5, Metal Tone a few 1e-2). The host starts the plug-in on
+# a faded-in take, the renderer on the take itself, so the rows allow for that trace (measured
+# here: 1e-6 to 5e-5 for Treble Booster and Over Drive, up to 2e-2 for Metal Tone); the
+# own host's end-to-end test is the bit-exact comparison.
+tolerance=1e-3
 case $case_name in
   defaults) params=(); opts=(); comp="1.000000 0.000000 0.425000 1.000000 0.816000 0.180000 0.618000 0.325000" ;;
   model3) params=(1=3 2=70 3=50 4=30); opts=(-m 3 -k 1=70 -k 2=50 -k 3=30)
