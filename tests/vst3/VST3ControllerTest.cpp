@@ -246,8 +246,8 @@ TEST(VST3ControllerParameters, MidiMappingAndHostHooks) {
   EXPECT_EQ(ctrl.c->getRefCount(), before + 1);
   EXPECT_EQ(static_cast<IMidiMapping*>(mapping), static_cast<IMidiMapping*>(ctrl.c));
   static_cast<IMidiMapping*>(mapping)->release();
-  EXPECT_EQ(ctrl.c->createView("editor"), nullptr);
   EXPECT_EQ(ctrl.c->createView(nullptr), nullptr);
+  EXPECT_EQ(ctrl.c->createView("other"), nullptr);
   IEditController2* second = nullptr;
   ASSERT_EQ(ctrl.c->queryInterface(IEditController2::iid.data, reinterpret_cast<void**>(&second)), kResultOk);
   EXPECT_EQ(second->setKnobMode(kLinearMode), kResultOk);
