@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/audiounit/AudioUnitUtilities.h"
@@ -176,6 +178,59 @@ TEST_F(AudioUnitListeners, EventListenersHearTheirEventTypesInOrder) {
   EXPECT_EQ(heard[1].value, 0.25f);
   EXPECT_EQ(heard[2].type, kAudioUnitEvent_EndParameterChangeGesture);
   EXPECT_TRUE(silent.empty());
+}
+
+// A callback that disposes its own listener: nothing more reaches it, and nothing breaks.
+struct SelfDisposing {
+  AUParameterListenerRef listener = nullptr;
+  int calls = 0;
+};
+
+void DisposeOnFirstCall(void* refCon, void*, const AudioUnitParameter*, AudioUnitParameterValue) {
+  SelfDisposing* state = static_cast<SelfDisposing*>(refCon);
+  ++state->calls;
+  AUListenerDispose(state->listener);
+}
+
+TEST_F(AudioUnitListeners, ACallbackMayDisposeItsOwnListener) {
+  SelfDisposing state;
+  ASSERT_EQ(AUListenerCreate(DisposeOnFirstCall, &state, CFRunLoopGetCurrent(), kCFRunLoopDefaultMode,
+                             0.1f, &state.listener),
+            noErr);
+  for (AudioUnitParameterID id : {0u, 1u}) {
+    AudioUnitParameter parameter = Parameter(id);
+    AUListenerAddParameter(state.listener, nullptr, &parameter);
+    AUParameterListenerNotify(nullptr, nullptr, &parameter);
+  }
+  Run(0.5);
+  EXPECT_EQ(state.calls, 1);
+}
+
+class ThrowingUnit final : public QVLAudioUnitInstance {
+ public:
+  OSStatus GetProperty(AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, void*, UInt32*) override {
+    throw std::runtime_error("property");
+  }
+  OSStatus SetProperty(AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, const void*, UInt32) override {
+    throw std::bad_alloc();
+  }
+  OSStatus GetParameter(AudioUnitParameterID, AudioUnitScope, AudioUnitElement, AudioUnitParameterValue*) override {
+    throw 1;
+  }
+  OSStatus SetParameter(AudioUnitParameterID, AudioUnitScope, AudioUnitElement, AudioUnitParameterValue, UInt32) override {
+    throw std::runtime_error("parameter");
+  }
+};
+
+TEST_F(AudioUnitListeners, WhatAUnitThrowsBecomesAResultCode) {
+  ThrowingUnit thrower;
+  UInt32 size = 4;
+  AudioUnitParameterValue value = 0;
+  EXPECT_EQ(AudioUnitGetProperty(&thrower, 1, kAudioUnitScope_Global, 0, &value, &size), kAudioUnitErr_Failed);
+  EXPECT_EQ(AudioUnitSetProperty(&thrower, 1, kAudioUnitScope_Global, 0, &value, 4), kAudioUnitErr_Failed);
+  EXPECT_EQ(AudioUnitGetParameter(&thrower, 0, kAudioUnitScope_Global, 0, &value), kAudioUnitErr_Failed);
+  AudioUnitParameter parameter = {&thrower, 0, kAudioUnitScope_Global, 0};
+  EXPECT_EQ(AUParameterSet(nullptr, nullptr, &parameter, 1.0f, 0), kAudioUnitErr_Failed);
 }
 
 TEST_F(AudioUnitListeners, InvalidArgumentsAreRefused) {
