@@ -38,10 +38,11 @@ bool CFrame::isTypeOf(const char* type) const {
   return (type && std::strcmp(type, "CFrame") == 0) || CViewContainer::isTypeOf(type);
 }
 
-void CFrame::releaseMouseView() {
+void CFrame::endMouseGesture() {
   if (!mouseView) return;
   CView* v = mouseView;
   mouseView = nullptr;
+  v->onGestureCancel();
   v->forget();
 }
 
@@ -53,11 +54,7 @@ void CFrame::cancelOpenMenu() {
 }
 
 void CFrame::endAllGestures() {
-  if (CView* v = mouseView) {
-    mouseView = nullptr;
-    v->onGestureCancel();
-    v->forget();
-  }
+  endMouseGesture();
   cancelOpenMenu();
   setFocusView(nullptr);
 }
@@ -95,12 +92,7 @@ bool CFrame::setModalView(CView* view) {
   }
   if (view) {
     // Whatever tracked the mouse below the modal view gets no more input.
-    if (mouseView && !IsWithin(mouseView, view)) {
-      CView* v = mouseView;
-      mouseView = nullptr;
-      v->onGestureCancel();
-      v->forget();
-    }
+    if (mouseView && !IsWithin(mouseView, view)) endMouseGesture();
     cancelOpenMenu();
     modalView = view;
     view->parentView = this;
@@ -173,7 +165,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
     const CRect r = f->getFrameRect();
     if (!r.pointInside(where) || !IsWithin(f, this)) setFocusView(nullptr);
   }
-  releaseMouseView();  // a press without the release of the last one
+  endMouseGesture();  // a press without the release of the last one
   CView* taker = nullptr;
   CMouseEventResult result = kMouseEventNotHandled;
   // Deliver in the coordinates of the frame's children (the frame's own origin is 0, 0).
@@ -192,10 +184,7 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
       }
     }
   } else {
-    const CRect saved = size;
-    size = CRect(0, 0, saved.getWidth(), saved.getHeight());
     result = deliverMouseDown(where, buttons, &taker);
-    size = saved;
   }
   if (!taker) return result;
   if (result == kMouseEventHandled)
@@ -234,11 +223,7 @@ bool CFrame::onWheel(const CPoint& where, float distance, const CButtonState& bu
     QVLReferenceGuard guard(modalView);
     return modalView->onWheel(where, distance, buttons);
   }
-  const CRect saved = size;
-  size = CRect(0, 0, saved.getWidth(), saved.getHeight());
-  const bool used = CViewContainer::onWheel(where, distance, buttons);
-  size = saved;
-  return used;
+  return CViewContainer::onWheel(where, distance, buttons);
 }
 
 bool CFrame::onKeyDown(const QVLKeyCode& key) {

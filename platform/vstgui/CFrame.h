@@ -97,9 +97,12 @@ class CFrame : public CViewContainer {
   // The frame shown in that host window or view, or null.
   static CFrame* findByParent(void* parent);
 
+ protected:
+  CRect contentBounds() const override { return CRect(0, 0, size.getWidth(), size.getHeight()); }
+
  private:
+  void endMouseGesture();
   void endAllGestures();
-  void releaseMouseView();
   void cancelOpenMenu();
 
   void* parent;

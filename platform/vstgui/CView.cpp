@@ -179,8 +179,9 @@ void CViewContainer::drawRect(CDrawContext* context, const CRect& updateRect) {
 }
 
 CView* CViewContainer::getViewAt(const CPoint& where) const {
-  if (!size.pointInside(where)) return nullptr;
-  const CPoint local(where.x - size.left, where.y - size.top);
+  const CRect bounds = contentBounds();
+  if (!bounds.pointInside(where)) return nullptr;
+  const CPoint local(where.x - bounds.left, where.y - bounds.top);
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     CView* v = *it;
     if (!v->isVisible() || !v->getMouseEnabled()) continue;
@@ -196,8 +197,9 @@ CView* CViewContainer::getViewAt(const CPoint& where) const {
 CMouseEventResult CViewContainer::deliverMouseDown(CPoint where, const CButtonState& buttons,
                                                    CView** taker) {
   *taker = nullptr;
-  if (!size.pointInside(where)) return kMouseEventNotHandled;
-  const CPoint local(where.x - size.left, where.y - size.top);
+  const CRect bounds = contentBounds();
+  if (!bounds.pointInside(where)) return kMouseEventNotHandled;
+  const CPoint local(where.x - bounds.left, where.y - bounds.top);
   // The list may change while a view reports; walk a copy, each view held while it runs.
   std::vector<CView*> list = children;
   for (CView* v : list) v->remember();
@@ -231,8 +233,9 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState&
 }
 
 bool CViewContainer::onWheel(const CPoint& where, float distance, const CButtonState& buttons) {
-  if (!size.pointInside(where)) return false;
-  const CPoint local(where.x - size.left, where.y - size.top);
+  const CRect bounds = contentBounds();
+  if (!bounds.pointInside(where)) return false;
+  const CPoint local(where.x - bounds.left, where.y - bounds.top);
   std::vector<CView*> list = children;
   for (CView* v : list) v->remember();
   bool used = false;

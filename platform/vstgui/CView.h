@@ -138,6 +138,9 @@ class CViewContainer : public CView {
   CMouseEventResult deliverMouseDown(CPoint where, const CButtonState& buttons, CView** taker);
 
  protected:
+  // The rectangle the children's coordinates are relative to, in the holder's coordinates (a
+  // frame's children are in frame coordinates, whatever the frame's own rectangle).
+  virtual CRect contentBounds() const { return size; }
   // Draws the background and the children in the container's own coordinates.
   void drawContents(CDrawContext* context, const CRect& updateRect);
   std::vector<CView*> children;

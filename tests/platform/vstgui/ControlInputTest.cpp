@@ -184,3 +184,19 @@ TEST_F(ControlInput, ADestroyedFrameEndsTheGestureOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameCoordinates, AFrameOutOfTheOriginStillCountsFromItsCorner) {
+  LogListener listener;
+  CFrame* frame = new CFrame(CRect(50, 60, 150, 160), nullptr, nullptr);
+  CKickButton* b = new CKickButton(CRect(0, 0, 20, 20), &listener, 3, 20, nullptr);
+  frame->addView(b);
+  EXPECT_EQ(QVLGetFrameRect(b), CRect(0, 0, 20, 20));
+  QVLClick(frame, CPoint(10, 10));
+  EXPECT_EQ(listener.log.size(), 4u);
+  EXPECT_FALSE(QVLWheel(frame, CPoint(10, 10), 1));  // a kick button takes no wheel
+  frame->forget();
+}
+
+}  // namespace
