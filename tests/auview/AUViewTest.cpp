@@ -1,8 +1,9 @@
 // The Audio Unit view as a host drives it, through the stand-in host with the view classes linked
 // into the test: the factory, the view's size and lifetime, binding to the unit, knobs and host
-// changes, rebinding and teardown. A snapshot of the view is written next to the test binary.
+// changes, rebinding and teardown. A snapshot of the view goes to the working folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -141,8 +142,8 @@ TEST_F(AUView, KnobsAndTheFootSwitchSetTheUnitAndHostChangesComeBack) {
   if (third) {
     EXPECT_NEAR(third->getValue(), editor->ConvertPhysValueToControl(3, 64.0), 1e-6);
   }
-  std::string snapshot = ::testing::TempDir() + "auview.png";
-  EXPECT_TRUE(VSTGUI::QVLSaveFramePNG(frame, snapshot.c_str()));
+  // A picture of what the user sees, beside the test binary's working folder.
+  EXPECT_TRUE(VSTGUI::QVLSaveFramePNG(frame, "auview-808-screamer-off.png"));
   host->CloseView(view);
 }
 
@@ -208,7 +209,7 @@ TEST_F(AUView, AFailingViewInitAnswersNilAndLeavesNothingBehind) {
 }
 
 TEST_F(AUView, WithoutItsBitmapsTheViewIsEmptyButWorks) {
-  const std::string empty = ::testing::TempDir() + "vg-auview-no-bitmaps";
+  const std::string empty = std::string(std::getenv("XDG_DATA_HOME")) + "/no-bitmaps.bundle";
   std::filesystem::create_directories(empty + "/Contents/Resources");
   QVLRegisterBundle(kQVLAUViewBundleIdentifier, empty.c_str());
   NSView* view = host->OpenView(unit.get());
