@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/digidesign/CProcessGroup.h"
 #include "tests/protools/PTTestSupport.h"
 #include "tools/ptsim/CQVLPTSimRealtimeThread.h"
 
@@ -42,6 +43,13 @@ TEST(ProToolsConcurrencyTest, RealTimeRendersBesideUserInterfaceCalls) {
     ++iterations;
     std::this_thread::yield();
   }
+  // The real-time callback takes no lock: it keeps rendering while this thread holds the
+  // group's critical section.
+  ASSERT_TRUE(gProcessGroup);
+  gProcessGroup->GetCriticalSection().Enter();
+  const long before = rtStereo.BlocksRendered();
+  while (rtStereo.BlocksRendered() < before + 20) std::this_thread::yield();
+  gProcessGroup->GetCriticalSection().Leave();
   rtStereo.Stop();
   rtMono.Stop();
   EXPECT_GT(rtStereo.BlocksRendered(), 0);

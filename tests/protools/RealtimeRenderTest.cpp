@@ -251,6 +251,25 @@ TEST(RealtimeRenderEdgeTest, NonPositiveCountsDoNothing) {
   EXPECT_EQ(process->dsp->currentAlgorithm->blockSize.load(), announced);
 }
 
+TEST(RealtimeRenderEdgeTest, MonoScratchOnlyGrows) {
+  auto host = LoadInProcess();
+  ASSERT_TRUE(host);
+  CQVLPTSimInstance* instance = host->CreateInstance(kMono, 48000);
+  ASSERT_TRUE(instance);
+  auto* process = dynamic_cast<CQVLFretForgeProcessRTAS*>(Process(instance));
+  std::vector<float> in = Signal(128), out(128);
+  float* ins[1] = {in.data()};
+  float* outs[1] = {out.data()};
+  const struct {
+    int32_t frames;
+    long size;
+  } steps[] = {{64, 64}, {128, 128}, {32, 128}, {128, 128}};
+  for (const auto& s : steps) {
+    instance->RenderAudio(ins, outs, s.frames);
+    EXPECT_EQ(process->scratchSize, s.size) << s.frames;
+  }
+}
+
 TEST(RealtimeRenderEdgeTest, OnlyALongerBlockRaisesASetUp) {
   auto host = LoadInProcess();
   ASSERT_TRUE(host);
