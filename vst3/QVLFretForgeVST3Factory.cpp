@@ -1,6 +1,8 @@
 // The module's factory: maker information and the two class entries, processor first.
 #include <cstring>
+#include <string>
 
+#include "editor/QVLMakerSettings.h"
 #include "platform/vst3/sdk/main.h"
 #include "platform/vst3/sdk/pluginfactory.h"
 #include "platform/vst3/sdk/ustring.h"
@@ -39,7 +41,8 @@ void FillOnce() {
   if (gInfoFilled) return;
   std::memset(&gFactoryInfo, 0, sizeof(gFactoryInfo));
   QVLCopyField(kQVLVST3Vendor, gFactoryInfo.vendor, sizeof(gFactoryInfo.vendor));
-  QVLCopyField(kQVLVST3URL, gFactoryInfo.url, sizeof(gFactoryInfo.url));
+  const std::string url = std::string(kQVLWebSiteScheme) + std::string(kQVLMakerWebHost);
+  QVLCopyField(url.c_str(), gFactoryInfo.url, sizeof(gFactoryInfo.url));
   QVLCopyField(kQVLVST3Email, gFactoryInfo.email, sizeof(gFactoryInfo.email));
   gFactoryInfo.flags = PFactoryInfo::kUnicode;
   FillEntry(gProcessorEntry, kQVLFretForgeProcessorUID, kVstAudioEffectClass,

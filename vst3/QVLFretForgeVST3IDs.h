@@ -1,4 +1,5 @@
-// The two class IDs of the VST3 plug-in and the factory's maker information. The class IDs are
+// The two class IDs of the VST3 plug-in and the factory's maker information (the web site is
+// the editor's maker setting, scheme and host only). The class IDs are
 // fixed for good: host sessions and saved states carry the processor's.
 #pragma once
 
@@ -12,7 +13,6 @@ inline constexpr Steinberg::FUID kQVLFretForgeControllerUID{0x6AD4BD23, 0xABE371
                                                            0xB6374996};
 
 inline constexpr char kQVLVST3Vendor[] = "Quorvale";
-inline constexpr char kQVLVST3URL[] = "https://www.quorvale.example";
 inline constexpr char kQVLVST3Email[] = "mailto:support@quorvale.example";
 inline constexpr char kQVLVST3ProcessorName[] = "Velvet Grind";
 inline constexpr char kQVLVST3ControllerName[] = "Velvet GrindController";
