@@ -570,4 +570,56 @@ TEST_F(VST3Editor, ValuesOnlyForParametersAndWithoutMessagesStillReachTheHost) {
   EXPECT_EQ(nullptr, buffer);
 }
 
+TEST_F(VST3Editor, ProcessorRepliesReachEveryAttachedEditorAndOnlyEditorsJoinTheList) {
+  CQVLFretForgeGUIEditorVST3* first = Open();
+  CQVLFretForgeGUIEditorVST3* second = Open();
+  CQVLFretForgeGUIEditorVST3* third = Open();
+  // A view that is no editor of this product is not listed.
+  struct PlainView : VSTGUIEditor {
+    explicit PlainView(EditController* c) : VSTGUIEditor(static_cast<void*>(c)) {}
+  };
+  auto* plain = new PlainView(controller);
+  plain->setFrame(&plugFrame);
+  ASSERT_EQ(kResultOk, plain->attached(&parent, kPlatformTypeQVLOffscreen));
+  EXPECT_EQ((std::vector<CQVLGuiEditor*>{first, second, third}), controller->GetAttachedEditors());
+  plain->release();
+  views[1]->removed();  // the later entries move up
+  EXPECT_EQ((std::vector<CQVLGuiEditor*>{first, third}), controller->GetAttachedEditors());
+
+  // A reply with two lists: the factory list is the one taken.
+  const std::string factory =
+      Quorvale::QVLWritePresetList(Quorvale::kQVLSetFactoryPresetsMessage, {"A", "B"}, {"x", "y"});
+  const std::string user =
+      Quorvale::QVLWritePresetList(Quorvale::kQVLSetUserPresetsMessage, {"Mine"}, {"x"});
+  HostMessage* reply = MakeMessage("PrsHnd");
+  reply->getAttributes()->setBinary("CQVLSetUserPresetsMessage", user.data(),
+                                    static_cast<uint32>(user.size()));
+  reply->getAttributes()->setBinary("CQVLSetFactoryPresetsMessage", factory.data(),
+                                    static_cast<uint32>(factory.size()));
+  EXPECT_EQ(kResultOk, instance->controllerPoint->notify(reply));
+  reply->release();
+  for (CQVLFretForgeGUIEditorVST3* e : {first, third})
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), e->factoryPresets);
+  EXPECT_EQ(kFactoryNames, second->factoryPresets);  // removed: not told
+
+  reply = MakeMessage("PrsHnd");
+  reply->getAttributes()->setBinary("CQVLSetUserPresetsMessage", user.data(),
+                                    static_cast<uint32>(user.size()));
+  EXPECT_EQ(kResultOk, instance->controllerPoint->notify(reply));
+  reply->release();
+  EXPECT_EQ(1u, first->userPresets.count("Mine"));
+  EXPECT_EQ(1u, third->userPresets.count("Mine"));
+
+  reply = MakeMessage("PrsHnd");
+  reply->getAttributes()->setBinary("CQVLGetUserPresetsMessage", "\1", 1);
+  EXPECT_EQ(kResultFalse, instance->controllerPoint->notify(reply));
+  reply->release();
+  reply = MakeMessage("DSP4UI");
+  reply->getAttributes()->setBinary("DSP4UI", "CQVLSetSelectedPresetNumber5", 28);
+  EXPECT_EQ(kResultOk, instance->controllerPoint->notify(reply));
+  reply->release();
+  EXPECT_EQ(5, first->selectedPresetNumber);
+  EXPECT_EQ(5, third->selectedPresetNumber);
+}
+
 }  // namespace
