@@ -37,7 +37,10 @@ class CQVLGuiEditorVST3Base : public Steinberg::Vst::VSTGUIEditor {
   // The timer's message (that very constant, not equal text) idles the editor: 1. Any other: 0.
   VSTGUI::CMessageResult notify(VSTGUI::CBaseObject*, const char* message) override {
     if (message != VSTGUI::CVSTGUITimer::kMsgTimer) return VSTGUI::kMessageUnknown;
-    idle();
+    try {
+      idle();  // runs from the host's run loop: nothing may leave it
+    } catch (...) {
+    }
     return VSTGUI::kMessageNotified;
   }
 

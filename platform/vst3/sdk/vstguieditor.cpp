@@ -41,23 +41,37 @@ tresult VSTGUIEditor::isPlatformTypeSupported(FIDString type) {
 tresult VSTGUIEditor::attached(void* parent, FIDString type) {
   if (!parent) return kInvalidArgument;
   if (isAttached() || isPlatformTypeSupported(type) != kResultOk) return kResultFalse;
-  startTimer();
-  systemWindow = parent;
-  open(parent);
-  if (frame) {
-    const VSTGUI::CRect& size = frame->getViewSize();
-    rect.right = rect.left + static_cast<int32>(size.getWidth());
-    rect.bottom = rect.top + static_cast<int32>(size.getHeight());
-    if (plugFrame) plugFrame->resizeView(this, &rect);
+  try {
+    startTimer();
+    systemWindow = parent;
+    open(parent);
+    if (frame) {
+      const VSTGUI::CRect& size = frame->getViewSize();
+      rect.right = rect.left + static_cast<int32>(size.getWidth());
+      rect.bottom = rect.top + static_cast<int32>(size.getHeight());
+      if (plugFrame) plugFrame->resizeView(this, &rect);
+    }
+    attachedToParent();
+    return kResultOk;
+  } catch (...) {
+    // Not shown: back to the detached state, the controller never heard of the view.
+    stopTimer();
+    try {
+      close();
+    } catch (...) {
+    }
+    systemWindow = nullptr;
+    return kInternalError;
   }
-  attachedToParent();
-  return kResultOk;
 }
 
 tresult VSTGUIEditor::removed() {
   if (!isAttached()) return kResultOk;
   stopTimer();
-  close();
+  try {
+    close();
+  } catch (...) {
+  }
   systemWindow = nullptr;
   removedFromParent();
   return kResultOk;
@@ -66,13 +80,17 @@ tresult VSTGUIEditor::removed() {
 tresult VSTGUIEditor::onSize(ViewRect* newSize) {
   if (!newSize) return kInvalidArgument;
   rect = *newSize;
-  if (frame) {
-    VSTGUI::CRect size = frame->getViewSize();
-    size.right = size.left + rect.getWidth();
-    size.bottom = size.top + rect.getHeight();
-    frame->setViewSize(size);
+  try {
+    if (frame) {
+      VSTGUI::CRect size = frame->getViewSize();
+      size.right = size.left + (static_cast<double>(rect.right) - rect.left);
+      size.bottom = size.top + (static_cast<double>(rect.bottom) - rect.top);
+      frame->setViewSize(size);
+    }
+    return kResultOk;
+  } catch (...) {
+    return kInternalError;
   }
-  return kResultOk;
 }
 
 VSTGUI::int32 VSTGUIEditor::getKnobMode() const {
@@ -130,7 +148,11 @@ tresult VSTGUIEditor::RunLoopTimer::queryInterface(const TUID iid, void** obj) {
 void VSTGUIEditor::RunLoopTimer::onTimer() {
   // A host may still deliver a firing it had queued before the timer was unregistered.
   if (!registered || !owner) return;
-  owner->notify(owner->timer, VSTGUI::CVSTGUITimer::kMsgTimer);
+  try {
+    owner->notify(owner->timer, VSTGUI::CVSTGUITimer::kMsgTimer);
+  } catch (...) {
+    // The next firing tries again.
+  }
 }
 
 }  // namespace Vst
