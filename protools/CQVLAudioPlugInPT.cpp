@@ -122,7 +122,8 @@ long CQVLAudioPlugInPT::SetChunk(unsigned long chunkID, SFicPlugInChunk* chunk) 
   if (!chunk || chunkID != kQVLControlsChunkID) return 0;
   // The library validates the chunk as a whole; a malformed one loads nothing, so the loop
   // below changes no control. The chunk holds no program number: the editor keeps showing the
-  // program selected before.
+  // program selected before, and values come back at host-control resolution (a knob may
+  // differ from the program's float by one step, which cannot be heard).
   LoadChunk(chunk);
   const long n = GetNumControls();
   for (long i = 1; i <= n; ++i)

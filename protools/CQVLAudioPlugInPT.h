@@ -91,6 +91,7 @@ class CQVLAudioPlugInPT : public virtual CEffectProcess, private IEffectProcess 
   void* ProcessPointer() { return static_cast<void*>(static_cast<CQVLAudioPlugInPT*>(this)); }
 
   CQVLFretForgePlugInDSP* dsp = nullptr;
+  // Written by the audio thread, pulled by the host's meter calls: plain floats would race.
   std::atomic<float> blockMeters[kQVLMaxMeters];
   std::atomic<float> peakHolds[kQVLMaxMeters];
   long midiMaxClientLevel = 7;
@@ -106,6 +107,8 @@ class CQVLAudioPlugInPT : public virtual CEffectProcess, private IEffectProcess 
   Rect viewRect{0, 0, 0, 0};
   CQVLEffectView* plugInView = nullptr;  // owned by the library
   void* moduleHandle = nullptr;
+  // The engine's meter arrays for each block, written on the audio thread only. The product
+  // engine leaves them as they are (0), so its meters never move and never clip.
   float meterIn[2] = {0.0f, 0.0f};
   float meterOut[2] = {0.0f, 0.0f};
   long* processingChanged = nullptr;

@@ -20,6 +20,7 @@ CQVLFretForgeProcessAS::~CQVLFretForgeProcessAS() {
   scratchSize = 0;
 }
 
+// The engine's state carries from one region (or preview) to the next: no reset is defined.
 long CQVLFretForgeProcessAS::ProcessAudio(bool) {
   SASConnection* out0 = Connected(GetOutputConnection(0));
   SASConnection* out1 = Connected(GetOutputConnection(1));
