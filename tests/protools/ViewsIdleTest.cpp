@@ -92,27 +92,17 @@ class ViewsIdleTest : public ::testing::Test {
   int deletions = 0;
 };
 
-TEST_F(ViewsIdleTest, WithoutACustomUITheViewsAreBuiltEmpty) {
-  Rect rect{1, 2, 3, 4};
-  ASSERT_EQ(instance->GetViewRect(&rect), 0);
-  EXPECT_EQ(rect.top, 0);
-  EXPECT_EQ(rect.left, 0);
-  EXPECT_EQ(rect.bottom, 0);
-  EXPECT_EQ(rect.right, 0);
-  void* made = nullptr;
-  ASSERT_EQ(instance->CreatePlugInView(&made), 0);
-  auto* view = static_cast<CNoResourceView*>(static_cast<CPlugInView*>(made));
-  ASSERT_EQ(view->GetSubViews().size(), 1u);
-  EXPECT_EQ(process->plugInView, view->GetSubViews()[0]);
-  EXPECT_EQ(process->plugInView->customUI, nullptr);
-  // A window opened and closed without a custom UI: only the library attaches its views.
+TEST_F(ViewsIdleTest, WindowWithoutACustomUIOnlyAttachesTheLibrarysViews) {
+  // The maker's base offers no custom UI; the product's process may make one on request.
+  EXPECT_EQ(process->CQVLAudioPlugInPT::CreateQVLGUI(process->ProcessPointer()), nullptr);
+  // The host never asked for the rectangle or the view: only the library's own part runs.
   WindowRef window = nullptr;
   const Rect bounds{100, 100, 420, 580};
   ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window), noErr);
   ASSERT_EQ(instance->SetViewPort(GetWindowPort(window)), 0);
   EXPECT_EQ(process->windowPort, GetWindowPort(window));
-  EXPECT_EQ(view->GetPortBounds().bottom, 320);
-  EXPECT_FALSE(process->plugInView->IsEnabled());
+  EXPECT_EQ(process->customUI, nullptr);
+  EXPECT_EQ(process->plugInView, nullptr);
   ASSERT_EQ(instance->SetViewPort(nullptr), 0);
   EXPECT_EQ(process->windowPort, nullptr);
   DisposeWindow(window);
@@ -129,6 +119,8 @@ TEST_F(ViewsIdleTest, CustomUIIsOpenedDrawnClosedAndDeletedOnce) {
   auto* view = static_cast<CNoResourceView*>(static_cast<CPlugInView*>(made));
   EXPECT_EQ(view->GetWidth(), 480);
   EXPECT_EQ(view->GetHeight(), 320);
+  ASSERT_EQ(view->GetSubViews().size(), 1u);
+  EXPECT_EQ(process->plugInView, view->GetSubViews()[0]);
   ASSERT_TRUE(process->plugInView);
   EXPECT_EQ(process->plugInView->customUI, ui);
   WindowRef window = nullptr;
@@ -137,6 +129,7 @@ TEST_F(ViewsIdleTest, CustomUIIsOpenedDrawnClosedAndDeletedOnce) {
   for (int round = 0; round < 2; ++round) {
     instance->SetViewPort(GetWindowPort(window));
     EXPECT_TRUE(process->plugInView->IsEnabled());
+    EXPECT_EQ(view->GetPortBounds().bottom, 320);  // the library view records the port's bounds
     instance->SetViewPort(nullptr);
     EXPECT_FALSE(process->plugInView->IsEnabled());
   }
