@@ -80,10 +80,4 @@ long CQVLFretForgePlugInDSP::GetFirstPresetParameter() {
 std::string CQVLFretForgePlugInDSP::ProcessMessage(const std::string&) { return std::string(); }
 
 // The Pro Tools bundle exports it; the VST3 build keeps it inside.
-#if QVL_BUILD_FLAVOUR == 0
-#define QVL_PRIVATE_DOCS_VISIBILITY __attribute__((visibility("default")))
-#else
-#define QVL_PRIVATE_DOCS_VISIBILITY __attribute__((visibility("hidden")))
-#endif
-
-extern "C" QVL_PRIVATE_DOCS_VISIBILITY int getPrivateDocs() { return 0; }
+extern "C" QVL_PROTOOLS_ONLY_EXPORT int getPrivateDocs() { return 0; }

@@ -24,3 +24,10 @@ constexpr const char* kQVLBuildFlavourName =
     kQVLIsProToolsBuild ? "Pro Tools" : (kQVLIsVST3Build ? "VST3" : "Audio Unit");
 
 }  // namespace Quorvale
+
+// Symbol visibility of what only the Pro Tools bundle exports (hidden in the other flavours).
+#if QVL_BUILD_FLAVOUR == 0
+#define QVL_PROTOOLS_ONLY_EXPORT __attribute__((visibility("default")))
+#else
+#define QVL_PROTOOLS_ONLY_EXPORT __attribute__((visibility("hidden")))
+#endif

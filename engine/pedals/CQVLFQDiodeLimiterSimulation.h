@@ -26,7 +26,7 @@
 #include "engine/pedals/CQVLSplineInterpolation.h"
 #include "engine/pedals/QVLFastSinh.h"
 
-class CQVLFQDiodeLimiterSimulation : public CQVLAnalogSimulation {
+class CQVLFQDiodeLimiterSimulation final : public CQVLAnalogSimulation {
  public:
   CQVLFQDiodeLimiterSimulation(double sampleRate, long channels);
   ~CQVLFQDiodeLimiterSimulation();

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/pedals/FIRlinearphase.h"
+
 PolyphaseResampler::PolyphaseResampler(int factor)
     : L(factor),
       N(kTapsPerPhase * factor),
       upDelay{},
       downDelay(static_cast<size_t>(N - L), 0.0f),
       upCoefs(static_cast<size_t>(N)),
-      downCoefs(static_cast<size_t>(N)),
-      designer(new FIRlinearphase(N, 1.0 / factor)) {
+      downCoefs(static_cast<size_t>(N)) {
   // The same low-pass serves both directions: cut-off at the base rate's Nyquist frequency.
-  designer->getCoeffs(upCoefs.data());
-  designer->setFilterLength(N);
-  designer->getCoeffs(downCoefs.data());
+  const FIRlinearphase designer(N, 1.0 / factor);
+  designer.getCoeffs(downCoefs.data());
+  upCoefs = downCoefs;
   for (float& c : upCoefs) c *= static_cast<float>(L);
 }
 

@@ -8,10 +8,7 @@
 // and allocate nothing.
 #pragma once
 
-#include <memory>
 #include <vector>
-
-#include "engine/pedals/FIRlinearphase.h"
 
 struct PolyphaseResampler {
   static constexpr int kTapsPerPhase = 5;
@@ -39,5 +36,4 @@ struct PolyphaseResampler {
   std::vector<float> downDelay;    // last N - L high-rate samples, oldest first
   std::vector<float> upCoefs;      // the designer's coefficients times L
   std::vector<float> downCoefs;    // the designer's coefficients
-  std::unique_ptr<FIRlinearphase> designer;
 };

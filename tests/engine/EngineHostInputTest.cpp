@@ -14,6 +14,7 @@
 #include "engine/CQVLFretForgePlugInDSP.h"
 #include "engine/CQVLXMLPresetStore.h"
 #include "params/QVLBuildFlavour.h"
+#include "tests/QVLTestHelpers.h"
 #include "tests/engine/PresetStoreTestSupport.h"
 #include "tests/engine/pedals/DrivePedalTestSupport.h"
 
@@ -50,9 +51,7 @@ std::vector<float> RunStereo(CQVLFretForgePlugInDSP& e, const std::vector<float>
   return outL;
 }
 
-bool BitwiseEqual(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
+using qvltest::BitwiseEqual;
 
 TEST_F(EngineHostInput, BlockSizesOutsideOneTo65536CountAsTheNearestEnd) {
   struct Case {

@@ -1,4 +1,4 @@
-// Helpers for the preset-store tests: a fresh temporary folder per test (removed afterwards) and
+// Helpers for the preset-store tests: a fresh temporary folder per test (the shared one) and
 // whole-file reads and writes. No test touches the user's real data folder.
 #pragma once
 
@@ -11,34 +11,11 @@
 #include <set>
 #include <string>
 
+#include "tests/QVLTestHelpers.h"
+
 namespace presettest {
 
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vg-presets-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string Sub(const std::string& name) const { return path + "/" + name; }
-  // Names of the entries directly in the folder.
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path))
-      names.insert(entry.path().filename().string());
-    return names;
-  }
-
-  std::string path;
-};
+using TempFolder = qvltest::TempFolder;
 
 // Sets an environment variable for the life of the object, then restores the old state.
 class ScopedEnv {

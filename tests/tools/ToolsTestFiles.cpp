@@ -10,50 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace {
-
-void RemoveTree(const std::string& path) {
-  struct stat st{};
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    if (DIR* dir = opendir(path.c_str())) {
-      while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") RemoveTree(path + "/" + name);
-      }
-      closedir(dir);
-    }
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
-
-}  // namespace
-
-CTempFolder::CTempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vg-tools-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!mkdtemp(buffer.data())) ADD_FAILURE() << "cannot make a temporary folder";
-  path_ = buffer.data();
-}
-
-CTempFolder::~CTempFolder() { RemoveTree(path_); }
-
-std::vector<std::string> CTempFolder::List(const std::string& sub) const {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir((sub.empty() ? path_ : path_ + "/" + sub).c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void WriteAudio(const std::string& path, const Channels& channels, int sampleRate, int format) {
   SF_INFO info{};

@@ -2,26 +2,15 @@
 // with libsndfile directly (not through the renderer's own classes).
 #pragma once
 
+#include "tests/QVLTestHelpers.h"
+
 #include <sndfile.h>
 
 #include <string>
 #include <vector>
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class CTempFolder {
- public:
-  CTempFolder();
-  ~CTempFolder();
-  CTempFolder(const CTempFolder&) = delete;
-  CTempFolder& operator=(const CTempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  // Names in the folder (not recursive), sorted; "." and ".." left out.
-  std::vector<std::string> List(const std::string& sub = "") const;
-
- private:
-  std::string path_;
-};
+using CTempFolder = qvltest::TempFolder;
 
 // Channels of samples, each the same length.
 using Channels = std::vector<std::vector<float>>;

@@ -266,16 +266,13 @@ TEST(AnalogSimulationSmoother, DesignAtCommonRates) {
     EXPECT_NEAR(sim.smoothB0, c.b0, 5e-9) << c.fs;
     EXPECT_NEAR(sim.smoothA1, c.a1, 5e-7) << c.fs;
     EXPECT_EQ(sim.smoothB1overB0, 1.0f);
-    // k = 1/tan(pi / (T fs)): b0 = 1/(k + 1).
-    const double k = 1.0 / std::tan(M_PI / (0.09 * c.fs));
-    EXPECT_NEAR(sim.smoothB0, 1.0 / (k + 1.0), 1e-9);
     // Unity gain at DC: b0 (1 + 1) / (1 + a1).
     EXPECT_NEAR(2.0 * sim.smoothB0 / (1.0 + sim.smoothA1), 1.0, 2e-3);
+    // A one-pole low-pass whose response is down 3 dB at 1 / 0.09 Hz.
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI / (0.09 * c.fs));  // z^-1
+    const double gain = std::abs(double(sim.smoothB0) * (1.0 + z1) / (1.0 + double(sim.smoothA1) * z1));
+    EXPECT_NEAR(gain, std::sqrt(0.5), 2e-3) << c.fs;
   }
-  CQVLAnalogSimulation sim;
-  sim.SetParameterFilter(0.09f, 44100.0f);
-  const double k = 1.0 / sim.smoothB0 - 1.0;
-  EXPECT_NEAR(k, 1263.37, 0.05);
 }
 
 }  // namespace

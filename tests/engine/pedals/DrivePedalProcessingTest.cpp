@@ -11,15 +11,14 @@
 #include <xmmintrin.h>
 #endif
 
+#include "tests/QVLTestHelpers.h"
 #include "tests/engine/pedals/DrivePedalTestSupport.h"
 
 namespace {
 
 using namespace drivepedaltest;
 
-bool BitwiseEqual(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
+using qvltest::BitwiseEqual;
 
 TEST(DrivePedalProcessing, BypassCopiesExactlyAndMetersThePeaks) {
   Rig rig(48000.0, 256, 7);

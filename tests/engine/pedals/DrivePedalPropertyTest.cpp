@@ -9,16 +9,14 @@
 #include <limits>
 #include <tuple>
 
+#include "tests/QVLTestHelpers.h"
 #include "tests/engine/pedals/DrivePedalTestSupport.h"
 
 namespace {
 
 using namespace drivepedaltest;
 
-bool BitwiseEqual(const std::vector<float>& a, const std::vector<float>& b, size_t from = 0) {
-  return a.size() == b.size() && a.size() >= from &&
-         std::memcmp(a.data() + from, b.data() + from, (a.size() - from) * sizeof(float)) == 0;
-}
+using qvltest::BitwiseEqual;
 
 constexpr size_t kBlock = 256;
 

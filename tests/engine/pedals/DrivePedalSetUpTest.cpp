@@ -11,6 +11,7 @@
 
 #include "engine/CQVLFretForgePlugInDSP.h"
 #include "engine/CQVLXMLPresetStore.h"
+#include "tests/QVLTestHelpers.h"
 #include "tests/engine/PresetStoreTestSupport.h"
 #include "tests/engine/pedals/DrivePedalTestSupport.h"
 
@@ -18,9 +19,7 @@ namespace {
 
 using namespace drivepedaltest;
 
-bool BitwiseEqual(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
+using qvltest::BitwiseEqual;
 
 // Renders noise through the product engine at 48000 Hz in blocks of 512, handing the host tempo
 // of each block to CheckTempo first, as the Pro Tools binding does.

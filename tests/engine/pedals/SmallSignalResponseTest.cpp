@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <complex>
 #include <cstdio>
 #include <memory>
@@ -300,7 +301,9 @@ TEST(SmallSignalResponse, EveryModelFollowsItsCircuitsFrom100HzTo8kHz) {
     }
     table += "\n";
   }
-  std::printf("measured gain in dB at each frequency (measured - expected):\n%s", table.c_str());
+  // The whole table when something failed, or when asked for (VG_PRINT_RESPONSE=1).
+  if (HasFailure() || std::getenv("VG_PRINT_RESPONSE"))
+    std::printf("measured gain in dB at each frequency (measured - expected):\n%s", table.c_str());
 }
 
 }  // namespace
