@@ -126,6 +126,7 @@ void Fire(QVLCFRunLoop* loop, QVLCFRunLoopTimer* t) {
     CFAbsoluteTime next = t->fireDate + t->interval;
     if (next <= now) next += t->interval * std::ceil((now - next) / t->interval + 1e-12);
     if (next <= now) next = now + t->interval;
+    if (next <= now) next = std::nextafter(now, INFINITY);  // an interval below the clock's step
     t->fireDate = next;
   }
   if (t->callout) t->callout(t, t->context.info);
@@ -134,6 +135,14 @@ void Fire(QVLCFRunLoop* loop, QVLCFRunLoopTimer* t) {
   CFRelease(t);
 }
 
+}  // namespace
+
+namespace {
+// A fire date that is not a number, or minus infinity, would make a timer due for ever: it
+// becomes "now". Plus infinity stays (never due).
+CFAbsoluteTime SaneFireDate(CFAbsoluteTime date) {
+  return std::isnan(date) || date == -INFINITY ? CFAbsoluteTimeGetCurrent() : date;
+}
 }  // namespace
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
@@ -194,8 +203,9 @@ CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate,
                                        CFRunLoopTimerCallBack callout,
                                        CFRunLoopTimerContext* context) {
   QVLCFRunLoopTimer* t = new QVLCFRunLoopTimer;
-  t->fireDate = fireDate;
-  t->interval = interval == interval ? interval : 0;  // a NaN interval fires once
+  t->fireDate = SaneFireDate(fireDate);
+  // A NaN interval fires once; an infinite one too (its next firing would never come).
+  t->interval = std::isfinite(interval) ? interval : 0;
   t->order = order;
   t->serial = gTimerSerial.fetch_add(1);
   t->callout = callout;
@@ -257,5 +267,5 @@ CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer) {
 }
 
 void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timer, CFAbsoluteTime fireDate) {
-  if (timer) timer->fireDate = fireDate;
+  if (timer) timer->fireDate = SaneFireDate(fireDate);
 }

@@ -2,6 +2,7 @@
 // one-shot timers, stop, and the results of a run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/corefoundation/CFRunLoop.h"
@@ -93,6 +94,20 @@ TEST_F(RunLoop, AnIntervalOfZeroOrLessFiresOnce) {
     EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 1.0, false), kCFRunLoopRunFinished);
     EXPECT_EQ(log.times.size(), 1u);
     EXPECT_FALSE(CFRunLoopTimerIsValid(t));
+    CFRelease(t);
+  }
+}
+
+TEST_F(RunLoop, AFireDateThatIsNoTimeMeansNow) {
+  for (double date : {std::nan(""), -static_cast<double>(INFINITY)}) {
+    Log log;
+    CFRunLoopTimerRef t = MakeTimer(date, 0.1, &log);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
+    const double start = CFAbsoluteTimeGetCurrent();
+    EXPECT_EQ(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.25, false), kCFRunLoopRunTimedOut);
+    ASSERT_EQ(log.times.size(), 3u);
+    EXPECT_NEAR(log.times[0], start, 1e-9);
+    CFRunLoopTimerInvalidate(t);
     CFRelease(t);
   }
 }
