@@ -3,12 +3,13 @@
 #   iids     every interface ID shared with the host is found in the host's binaries
 #   scan     the scanner finds the plug-in; its cache entry has our class ID, vendor, category,
 #            versions and channel counts
-#   defaults | model3 | model7 | bypass
+#   defaults | model3 | model7 | bypass | mono
 #            a session with the plug-in on a stereo track, parameters set in plain values,
 #            two seconds recorded, saved, exported through the plug-in, and compared with the
 #            offline renderer run over the recorded take at the same settings; the session's
 #            state chunk is decoded and checked; model3 also exports copies of the session
-#            without the parameter ports and without the chunk.
+#            without the parameter ports and without the chunk; mono runs Model 3 on a mono
+#            track (both outputs of the export against the renderer over the mono take).
 # Usage: vg_ardour_test.sh CASE BUNDLE RENDERER WAVTOOL
 set -euo pipefail
 case_name=$1 bundle=$2 render=$3 wavtool=$4
@@ -57,6 +58,7 @@ fi
 # here: 1e-6 to 5e-5 for Treble Booster and Over Drive, up to 2e-2 for Metal Tone); the
 # own host's end-to-end test is the bit-exact comparison.
 tolerance=1e-3
+inputs=2
 case $case_name in
   defaults) params=(); opts=(); comp="1.000000 0.000000 0.425000 1.000000 0.816000 0.180000 0.618000 0.325000" ;;
   model3) params=(1=3 2=70 3=50 4=30); opts=(-m 3 -k 1=70 -k 2=50 -k 3=30)
@@ -64,31 +66,49 @@ case $case_name in
   model7) params=(1=7 2=15 3=85 4=40 5=60 6=25 7=90)
           opts=(-m 7 -k 1=15 -k 2=85 -k 3=40 -k 4=60 -k 5=25 -k 6=90); tolerance=5e-2
           comp="1.000000 1.000000 0.150000 0.850000 0.400000 0.600000 0.250000 0.900000" ;;
+  mono) params=(1=3 2=70 3=50 4=30); opts=(-m 3 -k 1=70 -k 2=50 -k 3=30); inputs=1
+        comp="1.000000 0.428571 0.700000 0.500000 0.300000 0.180000 0.618000 0.325000" ;;
   bypass) params=(0=0); opts=(--bypass)
           comp="0.000000 0.000000 0.425000 1.000000 0.816000 0.180000 0.618000 0.325000" ;;
   *) fail "unknown case $case_name" ;;
 esac
 
 sess=$scratch/sess
-session_log=$(VG_RECORD_US=3000000 ardour7-lua "$here/vg_session.lua" "$sess" sess "${params[@]}" 2>&1) || true
+session_log=$(VG_RECORD_US=3000000 VG_TRACK_INPUTS=$inputs ardour7-lua "$here/vg_session.lua" "$sess" sess "${params[@]}" 2>&1) || true
 grep -q "^VG-OK" <<<"$session_log" || { echo "$session_log" | grep -v '^$' | tail -20; fail "session"; }
 grep "^VG-PARAM" <<<"$session_log" || true
 
 export_session() {  # export_session DIR OUT
-  ardour7-export -b float -o "$2" "$1" sess >/dev/null 2>&1 || fail "export of $1"
+  # The host's exporter now and then fails to start when several run at once: one more try.
+  local log
+  log=$(ardour7-export -b float -o "$2" "$1" sess 2>&1) ||
+    { echo "$log" | tail -5; log=$(ardour7-export -b float -o "$2" "$1" sess 2>&1); } ||
+    { echo "$log" | tail -20; fail "export of $1"; }
   [ -s "$2" ] || fail "export wrote nothing"
 }
 maxdiff() { "$wavtool" compare "$1" "$2" 1.0 0.1 64 | tee /dev/stderr | awk '{print $4}'; }
 below() { awk -v d="$1" -v t="$2" 'BEGIN { exit !(d <= t) }'; }
 
 audio=$sess/interchange/sess/audiofiles
-"$wavtool" merge "$audio/Take1_VT-1%L.wav" "$audio/Take1_VT-1%R.wav" "$scratch/take.wav" ||
-  fail "no recorded take"
+if [ "$inputs" = 1 ]; then
+  cp "$audio/Take1_VT-1.wav" "$scratch/take.wav" || fail "no recorded take"
+else
+  "$wavtool" merge "$audio/Take1_VT-1%L.wav" "$audio/Take1_VT-1%R.wav" "$scratch/take.wav" ||
+    fail "no recorded take"
+fi
 export_session "$sess" "$scratch/export.wav"
+if [ "$inputs" = 1 ]; then  # the mono track's two outputs, each compared with the mono render
+  "$wavtool" split "$scratch/export.wav" "$scratch/export.wav" "$scratch/export-right.wav" ||
+    fail "export is not stereo"
+fi
 "$render" -q -b 512 "${opts[@]}" "$scratch/take.wav" "$scratch/expected.wav" || fail "renderer"
 
 d=$(maxdiff "$scratch/export.wav" "$scratch/expected.wav")
 below "$d" "$tolerance" || fail "export differs from the renderer by $d"
+if [ "$inputs" = 1 ]; then
+  d=$(maxdiff "$scratch/export-right.wav" "$scratch/expected.wav")
+  below "$d" "$tolerance" || fail "the right output differs from the renderer by $d"
+fi
 d=$(maxdiff "$scratch/export.wav" "$scratch/take.wav")
 if [ "$case_name" = bypass ]; then
   below "$d" 1e-7 || fail "bypassed export differs from the take by $d"

@@ -1,4 +1,4 @@
--- Headless session: a stereo track with the plug-in at index 0, parameters set in plain values,
+-- Headless session: a stereo track (VG_TRACK_INPUTS=1: a mono one) with the plug-in at index 0, parameters set in plain values,
 -- about two seconds recorded from the dummy backend's sine device, then saved.
 -- Arguments: session folder, session name, then pairs "index=value".
 local dir, name = arg[1], arg[2]
@@ -13,7 +13,8 @@ backend:set_buffer_size(512)
 local s = create_session(dir, name, 48000)
 if not s then fail("create_session") end
 
-local tracks = s:new_audio_track(2, 2, nil, 1, "VT", ARDOUR.PresentationInfo.max_order,
+local inputs = tonumber(os.getenv("VG_TRACK_INPUTS") or "2")
+local tracks = s:new_audio_track(inputs, 2, nil, 1, "VT", ARDOUR.PresentationInfo.max_order,
                                  ARDOUR.TrackMode.Normal, true)
 local track = tracks:front()
 if not track then fail("no track") end

@@ -1,5 +1,7 @@
 // Small audio and state helper for the host tests:
 //   vg_wavtool merge LEFT RIGHT OUT        two mono files -> one stereo float file
+//   vg_wavtool split STEREO LEFT RIGHT     one stereo file -> two mono float files (LEFT may be
+//                                          STEREO itself)
 //   vg_wavtool compare A B SKIP_S TAIL_S MAXLAG
 //       aligns B to A by the lag (|lag| <= MAXLAG) with the smallest difference over a window
 //       in the middle, then prints "lag L maxdiff D" over A's middle (SKIP_S seconds after the
@@ -66,6 +68,29 @@ int Merge(const char* left, const char* right, const char* out) {
   sf_writef_float(file, stereo.data(), n);
   sf_close(file);
   return 0;
+}
+
+bool WriteMono(const char* path, const std::vector<float>& samples, int rate) {
+  SF_INFO info{};
+  info.channels = 1;
+  info.samplerate = rate;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path, SFM_WRITE, &info);
+  if (!file) return false;
+  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  sf_close(file);
+  return true;
+}
+
+int Split(const char* stereo, const char* left, const char* right) {
+  Audio a;
+  if (!Read(stereo, a) || a.channels != 2) return 2;
+  std::vector<float> l(static_cast<size_t>(a.frames())), r(l.size());
+  for (long i = 0; i < a.frames(); ++i) {
+    l[i] = a.samples[2 * i];
+    r[i] = a.samples[2 * i + 1];
+  }
+  return WriteMono(left, l, a.rate) && WriteMono(right, r, a.rate) ? 0 : 2;
 }
 
 double MaxDiff(const Audio& a, const Audio& b, long from, long to, long lag) {
@@ -210,6 +235,7 @@ int FindIIDs(int count, char** paths) {
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "merge" && argc == 5) return Merge(argv[2], argv[3], argv[4]);
+  if (mode == "split" && argc == 5) return Split(argv[2], argv[3], argv[4]);
   if (mode == "compare" && argc == 7)
     return Compare(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]), std::atol(argv[6]));
   if (mode == "chunk" && argc == 3) return Chunk(argv[2]);
