@@ -35,8 +35,6 @@ int32_t Guarded(Body body) {
   }
 }
 
-class CQVLDigiPlugIn;
-
 class CQVLDigiInstance final : public IQVLDigiInstance {
  public:
   CQVLDigiInstance(CProcessGroup* group, int32_t typeIndex, CEffectType* type)
