@@ -32,8 +32,25 @@ std::atomic<unsigned long long> gTimerSerial{0};
 
 }  // namespace
 
-const CFRunLoopMode kCFRunLoopDefaultMode = qvlcf::MakeStringFromUTF8(kDefaultModeName);
-const CFRunLoopMode kCFRunLoopCommonModes = qvlcf::MakeStringFromUTF8(kCommonModesName);
+namespace {
+// The mode names live in static storage (not on the heap), so a module unloaded with dlclose
+// leaves nothing behind; their count never reaches 0, so a stray CFRelease cannot free them.
+struct StaticModeName {
+  explicit StaticModeName(const std::string& name) {
+    text.utf8 = name;
+    text.nativeEncoding = kCFStringEncodingUTF8;
+    text.utf16Length = static_cast<CFIndex>(name.size());  // ASCII
+    text.isASCII = true;
+    text.retainCount.store(CFIndex(1) << 40);
+  }
+  QVLCFString text;
+};
+const StaticModeName gDefaultMode(kDefaultModeName);
+const StaticModeName gCommonModes(kCommonModesName);
+}  // namespace
+
+const CFRunLoopMode kCFRunLoopDefaultMode = &gDefaultMode.text;
+const CFRunLoopMode kCFRunLoopCommonModes = &gCommonModes.text;
 
 struct QVLCFRunLoopTimer final : QVLCFObject {
   ~QVLCFRunLoopTimer() override {
