@@ -5,6 +5,7 @@
 
 #include "engine/CQVLFretForgePlugInDSP.h"
 #include "platform/digidesign/CPluginControl.h"
+#include "protools/CQVLEffectCustomUI.h"
 #include "protools/IEffectCustomUI.h"
 #include "protools/QVLDigiConversions.h"
 
@@ -149,3 +150,7 @@ void CQVLFretForgePT::SetPlugInProgram(long program) {
 }
 
 void CQVLFretForgePT::PresetLoaded() {}
+
+IEffectCustomUI* CQVLFretForgePT::CreateQVLGUI(void* process) {
+  return CreateCTemplateCustomUI(process);
+}

@@ -22,6 +22,8 @@ class CQVLFretForgePT : public CQVLAudioPlugInPT {
   long UpdateControlValueInAlgorithm(long index) override;
   void SetPlugInProgram(long program) override;
   void PresetLoaded() override;
+  // The custom UI with the pedal editor (CreateCTemplateCustomUI).
+  IEffectCustomUI* CreateQVLGUI(void* process) override;
 
   // True only while a host change is being applied to the engine.
   bool changeFromHost = false;

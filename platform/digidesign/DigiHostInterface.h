@@ -115,6 +115,11 @@ class IQVLDigiInstance {
   virtual int32_t DoTokenIdle() = 0;
   virtual int32_t ChooseControl(Point point, int32_t* index) = 0;
   virtual int32_t DoSetCursor(EventRecord* event) = 0;
+  // The window needs repainting in rect (content coordinates): the library asks the custom
+  // views inside the plug-in's views to draw their contents.
+  virtual int32_t DrawContents(const Rect* rect) = 0;
+  // A click the library hands to the custom views (their MouseCommand).
+  virtual int32_t MouseCommand(EventRecord* event) = 0;
 
  protected:
   ~IQVLDigiInstance() = default;

@@ -288,6 +288,25 @@ class CQVLDigiInstance final : public IQVLDigiInstance {
     return Guarded([&] { return static_cast<int32_t>(process_->DoSetCursor(event)); });
   }
 
+  int32_t DrawContents(const Rect* rect) override {
+    CQVLDigiLock lock(group_->GetCriticalSection());
+    if (!rect) return kFicGenericErr;
+    return Guarded([&] {
+      Rect r = *rect;
+      ForEachCustomView([&](CCustomView* view) { view->DrawContents(&r); });
+      return kFicNoErr;
+    });
+  }
+
+  int32_t MouseCommand(EventRecord* event) override {
+    CQVLDigiLock lock(group_->GetCriticalSection());
+    if (!event) return kFicGenericErr;
+    return Guarded([&] {
+      ForEachCustomView([&](CCustomView* view) { view->MouseCommand(event); });
+      return kFicNoErr;
+    });
+  }
+
  private:
   CProcessGroup* group_;
   int32_t typeIndex_;
@@ -296,6 +315,18 @@ class CQVLDigiInstance final : public IQVLDigiInstance {
   CEffectProcessRTAS* rtas_ = nullptr;
   CEffectProcessAS* audioSuite_ = nullptr;
   std::vector<CPlugInView*> views_;
+
+  // The custom views of the plug-in's views that are shown (enabled), in the order made.
+  template <typename F>
+  void ForEachCustomView(F&& f) {
+    for (CPlugInView* view : views_) {
+      auto* container = dynamic_cast<CNoResourceView*>(view);
+      if (!container) continue;
+      for (CPlugInView* sub : container->GetSubViews())
+        if (auto* custom = dynamic_cast<CCustomView*>(sub))
+          if (custom->IsEnabled()) f(custom);
+    }
+  }
 };
 
 class CQVLDigiPlugIn final : public IQVLDigiPlugIn {
