@@ -193,4 +193,6 @@ void CQVLPTSimHost::ControlWritten(IQVLDigiInstance* raw, int32_t index, int32_t
     pending_.push_back(SPending{instance, index, value});
 }
 
-void CQVLPTSimHost::ControlTouched(IQVLDigiInstance*, int32_t, int32_t) {}
+void CQVLPTSimHost::ControlTouched(IQVLDigiInstance* raw, int32_t index, int32_t touching) {
+  if (CQVLPTSimInstance* instance = Find(raw)) instance->NoteTouch(index, touching != 0);
+}

@@ -75,7 +75,10 @@ class CQVLPTSimInstance {
   void ResetWriteCounts() {
     writeCounts_.clear();
     writeLog_.clear();
+    touchLog_.clear();
   }
+  // Every touch (true) and release (false) of a control by the plug-in, in order.
+  const std::vector<std::pair<int32_t, bool>>& TouchLog() const { return touchLog_; }
 
   // Automation lanes.
   void SetLaneMode(int32_t index, EQVLPTSimLaneMode mode);
@@ -141,6 +144,7 @@ class CQVLPTSimInstance {
   friend class CQVLPTSimHost;
   // From the host: the plug-in wrote a control.
   void NoteWrite(int32_t index, int32_t value);
+  void NoteTouch(int32_t index, bool touching) { touchLog_.emplace_back(index, touching); }
   void ApplyLanes();
 
   CQVLPTSimHost& host_;
@@ -148,6 +152,7 @@ class CQVLPTSimInstance {
   int32_t typeIndex_;
   std::map<int32_t, int32_t> writeCounts_;
   std::vector<std::pair<int32_t, int32_t>> writeLog_;
+  std::vector<std::pair<int32_t, bool>> touchLog_;
   std::map<int32_t, SLane> lanes_;
   int64_t position_ = 0;
   std::function<double(int64_t)> tempoMap_;

@@ -44,14 +44,16 @@ int32_t CQVLPTSimWindow::Paint(const Rect& rect) { return instance_.Raw()->DrawC
 
 bool CQVLPTSimWindow::MouseDown(short x, short y) {
   EventRecord event{Point{y, x}};
-  lastSetCursor_ = instance_.Raw()->DoSetCursor(&event);
-  instance_.Raw()->MouseCommand(&event);
+  if (open_) {
+    lastSetCursor_ = instance_.Raw()->DoSetCursor(&event);
+    instance_.Raw()->MouseCommand(&event);
+  }
   return QVLWindowMouseDown(window_, Point{y, x});
 }
 
 bool CQVLPTSimWindow::MouseMoved(short x, short y) {
   EventRecord event{Point{y, x}};
-  lastSetCursor_ = instance_.Raw()->DoSetCursor(&event);
+  if (open_) lastSetCursor_ = instance_.Raw()->DoSetCursor(&event);
   return QVLWindowMouseMoved(window_, Point{y, x});
 }
 
@@ -64,7 +66,7 @@ bool CQVLPTSimWindow::Drag(short x0, short y0, short x1, short y1, int steps) {
     const auto x = static_cast<short>(x0 + (x1 - x0) * i / steps);
     const auto y = static_cast<short>(y0 + (y1 - y0) * i / steps);
     taken = MouseMoved(x, y) && taken;
-    instance_.DoTokenIdle();
+    if (open_) instance_.DoTokenIdle();
   }
   return MouseUp(x1, y1) && taken;
 }

@@ -27,13 +27,15 @@ class CQVLPTSimWindow {
   int32_t Open();
   int32_t Close();
   bool IsOpen() const { return open_; }
+  // The instance was destroyed with the window open: nothing is handed to it any more.
+  void InstanceDestroyed() { open_ = false; }
 
   // Repaints the whole content area or a part of it (content coordinates).
   int32_t Paint();
   int32_t Paint(const Rect& rect);
 
-  // Mouse in content coordinates: to the handler the plug-in installed, and each down also as
-  // the library's MouseCommand and DoSetCursor. False when nothing took the event.
+  // Mouse in content coordinates: to the handler the plug-in installed, and (while open) each
+  // down also as the library's MouseCommand and DoSetCursor. False when nothing took the event.
   bool MouseDown(short x, short y);
   bool MouseMoved(short x, short y);
   bool MouseUp(short x, short y);
