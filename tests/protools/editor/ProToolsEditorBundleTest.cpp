@@ -1,6 +1,8 @@
 // The editor of the real bundle in the simulator's window: opened, drawn top-down, idled by the
 // editor's own timer on the run loop the host shares with the bundle, driven by mouse events in
 // the window.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,3 +93,13 @@ TEST_F(ProToolsEditorBundleTest, EditorOpensDrawsFollowsTheHostAndDrivesControls
 }
 
 }  // namespace
+
+// The bundle draws with the system's cairo and fontconfig, which this program shares: their
+// caches are released at the end, after the bundle's editors are gone, for the leak checker.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  cairo_debug_reset_static_data();
+  FcFini();
+  return result;
+}
