@@ -3,6 +3,8 @@
 // host automation and presets. Built and run under the thread sanitizer.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "tests/protools/editor/PTEditorFixture.h"
 #include "tools/ptsim/CQVLPTSimRealtimeThread.h"
 
@@ -17,7 +19,8 @@ TEST_F(PTEditorTest, ProToolsEditorConcurrencyTest) {
   audio.Start();
   const VSTGUI::CRect r = VSTGUI::QVLGetFrameRect(Control(kKnob1));
   const VSTGUI::CPoint c = Centre(kKnob1);
-  for (int round = 0; round < 40; ++round) {
+  // At least 40 rounds, and on until the audio thread has rendered while the editor worked.
+  for (int round = 0; round < 40 || (audio.BlocksRendered() < 100 && round < 100000); ++round) {
     w.Drag(static_cast<short>(r.left + 1), static_cast<short>(c.y),
            static_cast<short>(r.left + 1 + round % 20), static_cast<short>(r.top + 1), 4);
     Editor()->controller->setParamNormalized(4 + round % 5, (round % 10) / 10.0);
@@ -27,6 +30,7 @@ TEST_F(PTEditorTest, ProToolsEditorConcurrencyTest) {
     host->Pump();
     w.RunIdle(100, 50);
     if (round % 8 == 0) w.Paint();
+    std::this_thread::yield();
   }
   audio.Stop();
   EXPECT_GT(audio.BlocksRendered(), 0);
