@@ -45,7 +45,15 @@ void CQVLGUIEditorRTAS::close() {
 }
 
 void CQVLGUIEditorRTAS::WindowMouse(void* context, EQVLWindowMouse event, Point where) {
-  auto* editor = static_cast<CQVLGUIEditorRTAS*>(context);
+  // The host's window calls in here: nothing may escape to it.
+  try {
+    DeliverMouse(static_cast<CQVLGUIEditorRTAS*>(context), event, where);
+  } catch (...) {
+  }
+}
+
+void CQVLGUIEditorRTAS::DeliverMouse(CQVLGUIEditorRTAS* editor, EQVLWindowMouse event,
+                                     Point where) {
   VSTGUI::CFrame* target = editor ? editor->frame : nullptr;
   if (!target) return;
   // The frame fills the content area from its top left, so content and frame coordinates agree.

@@ -24,6 +24,7 @@ class CQVLGUIEditorRTAS : public CQVLFretForgeGUIEditor {
 
  private:
   static void WindowMouse(void* context, EQVLWindowMouse event, Point where);
+  static void DeliverMouse(CQVLGUIEditorRTAS* editor, EQVLWindowMouse event, Point where);
   CQVLAudioPlugInPT* process() const;
 
   WindowRef mouseWindow = nullptr;

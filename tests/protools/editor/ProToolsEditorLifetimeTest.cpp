@@ -36,8 +36,12 @@ TEST_F(PTEditorTest, ClosingTwiceAndOpeningTwice) {
   EXPECT_EQ(w.Close(), 0);  // the window is kept; a closed editor is left alone
   EXPECT_EQ(Frame(), nullptr);
   ASSERT_EQ(w.Open(), 0);
-  VSTGUI::CFrame* first = Frame();
-  ASSERT_NE(first, nullptr);
+  ASSERT_NE(Frame(), nullptr);
+  // The same port again: the editor shows one frame (the first one is gone, not leaked).
+  ASSERT_EQ(instance->SetViewPort(w.Port()), 0);
+  ASSERT_NE(Frame(), nullptr);
+  EXPECT_EQ(VSTGUI::CFrame::findByParent(w.Window()), Frame());
+  EXPECT_EQ(Frame()->getNbReference(), 1);
   // A second port while open: one frame, in the latest window, mouse from that window only.
   CQVLPTSimWindow second(*instance, 200, 320);
   ASSERT_EQ(second.Open(), 0);
