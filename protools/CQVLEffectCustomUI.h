@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/carbon/Carbon.h"
 #include "protools/IEffectCustomUI.h"
 
 class CQVLGUIEditorRTAS;
@@ -41,9 +42,7 @@ class CQVLEffectCustomUI : public IEffectCustomUI {
   long MouseCommmand(long x, long y) override;
 
   void* window = nullptr;  // the window the editor was opened in; never cleared
-  struct {
-    short top, left, bottom, right;
-  } editorRect{0, 0, 0, 0};
+  Rect editorRect{0, 0, 0, 0};  // top, left, bottom, right as GetRect last read them
   CQVLGUIEditorRTAS* editor = nullptr;
   std::string auxString;
 

@@ -95,6 +95,11 @@ TEST_F(PTEditorTest, CustomUIOperationsTheHostDoesNotUse) {
   Rect rect{};
   instance->GetViewRect(&rect);
   CQVLEffectCustomUIInit* ui = CustomUI();
+  // GetRect keeps what it read.
+  EXPECT_EQ(ui->editorRect.bottom, rect.bottom);
+  EXPECT_EQ(ui->editorRect.right, rect.right);
+  EXPECT_EQ(ui->editorRect.top, 0);
+  EXPECT_EQ(ui->editorRect.left, 0);
   ui->SetAuxString("aux");
   EXPECT_EQ(ui->GetAuxString(), "aux");
   EXPECT_EQ(ui->MouseCommmand(3, 4), 0);
