@@ -8,7 +8,6 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/corefoundation/CFRunLoop.h"
 #include "platform/corefoundation/CSLaunchServices.h"
+#include "tests/QVLTestHome.h"
 #include "tests/auview/host/QVLStandInAUHost.h"
 #include "tests/auview/support/QVLTestAudioUnit.h"
 
@@ -80,18 +80,15 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QVLSetURLOpener(&Quorvale::RecordingOpener);
   QVLRunLoopUseManualClock(800000000.0);
-  std::string home = (std::filesystem::temp_directory_path() / "vg-auview-bundle-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 2;
-  for (const char* variable : {"VG_PRESET_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-    const std::string folder = home + "/" + variable;
-    std::filesystem::create_directories(folder);
-    setenv(variable, folder.c_str(), 1);
+  int result = 2;
+  {
+    const qvltest::TemporaryHome home("vg-auview-bundle");
+    if (home.made()) {
+      NSAutoreleasePool* pool = NSAutoreleasePool::alloc()->init();
+      result = RUN_ALL_TESTS();
+      pool->drain();
+    }
   }
-  NSAutoreleasePool* pool = NSAutoreleasePool::alloc()->init();
-  const int result = RUN_ALL_TESTS();
-  pool->drain();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
   cairo_debug_reset_static_data();  // the bundle drew with the process's drawing libraries
   FcFini();
   return result;

@@ -1,32 +1,8 @@
-// Main of the editor test binaries: nothing may open a browser or touch the real home folder.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "platform/corefoundation/CSLaunchServices.h"
-#include "platform/vstgui/CDrawContext.h"
-
-namespace {
-
-OSStatus RecordingOpener(const char* const*) { return 0; }
-
-}  // namespace
+// Main of the editor test binaries.
+#include "tests/QVLTestMain.h"
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  QVLSetURLOpener(&RecordingOpener);
-  std::string home = (std::filesystem::temp_directory_path() / "vg-editor-test-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 2;
-  for (const char* variable : {"VG_PRESET_DIR", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-    const std::string folder = home + "/" + variable;
-    std::filesystem::create_directories(folder);
-    setenv(variable, folder.c_str(), 1);
-  }
-  const int result = RUN_ALL_TESTS();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-  VSTGUI::QVLReleaseDrawingCaches();  // so the leak checker sees only the project's own memory
-  return result;
+  qvltest::TestMainSettings settings;
+  settings.homeName = "vg-editor-test";
+  return qvltest::RunTestMain(argc, argv, settings);
 }

@@ -1,9 +1,9 @@
-// The pedal editor tests' entry: nothing these tests do may start a browser, so the URL opener
-// records the argument vectors it is handed.
-#include <gtest/gtest.h>
+// The pedal editor tests' entry: the URL opener records the argument vectors it is handed, so
+// the tests can check what would have been opened.
+#include <string>
+#include <vector>
 
-#include "platform/corefoundation/CoreServices.h"
-#include "platform/vstgui/CDrawContext.h"
+#include "tests/QVLTestMain.h"
 #include "tests/editor/pedal/PedalEditorFixture.h"
 
 namespace {
@@ -18,11 +18,8 @@ OSStatus RecordingOpener(const char* const* argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QVLSetURLOpener(RecordingOpener);
-  ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  // Every surface and font is gone by now: free the drawing libraries' caches, so a leak check
-  // sees only what the product left behind.
-  VSTGUI::QVLReleaseDrawingCaches();
-  return result;
+  qvltest::TestMainSettings settings;
+  settings.homeName = "vg-pedal-editor-test";
+  settings.urlOpener = &RecordingOpener;
+  return qvltest::RunTestMain(argc, argv, settings);
 }
