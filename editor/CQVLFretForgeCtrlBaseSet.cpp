@@ -1,21 +1,10 @@
 #include "editor/CQVLFretForgeCtrlBaseSet.h"
 
-#include "params/QVLBuildFlavour.h"
+#include "editor/QVLEditorTags.h"
 
 using namespace VSTGUI;
 
 namespace {
-
-constexpr long kFirst = Quorvale::kQVLFirstParameterIndex;
-
-// Control tags, as offsets from the first parameter index.
-constexpr long kPresetMenuTag = kFirst + 12;
-constexpr long kSaveMenuTag = kFirst + 13;
-constexpr long kDeleteMenuTag = kFirst + 14;
-constexpr long kHelpMenuTag = kFirst + 15;
-constexpr long kNameFieldTag = kFirst + 16;
-constexpr long kOKButtonTag = kFirst + 17;
-constexpr long kCancelButtonTag = kFirst + 18;
 
 // Menu styles: check mark at the current entry (the title is drawn), bitmap only.
 constexpr int32_t kCheckMenuStyle = 1024;
@@ -39,44 +28,44 @@ CQVLFretForgeCtrlBaseSet::CQVLFretForgeCtrlBaseSet(CControlListener* listener,
   mainView->setTransparency(true);
 
   CBitmap* helpBitmap = bitmap(106);
-  auto* helpMenu = new COptionMenu(placeAt(2, helpBitmap), listener, kHelpMenuTag, helpBitmap,
-                                   bitmap(107), kBitmapOnlyMenuStyle);
-  registerAndShow(kHelpMenuTag, helpMenu, mainView);
+  auto* helpMenu = new COptionMenu(placeAt(2, helpBitmap), listener, Quorvale::kQVLHelpMenuTag,
+                                   helpBitmap, bitmap(107), kBitmapOnlyMenuStyle);
+  registerAndShow(Quorvale::kQVLHelpMenuTag, helpMenu, mainView);
   helpMenu->addEntry("Help");
   helpMenu->addEntry("Check For Updates");
   helpMenu->addEntry("Quorvale Web Site");
   helpMenu->addEntry("About Plug-In");
 
   CBitmap* saveBitmap = bitmap(104);
-  auto* saveMenu = new COptionMenu(placeAt(3, saveBitmap), listener, kSaveMenuTag, saveBitmap,
-                                   bitmap(105), kBitmapOnlyMenuStyle);
-  registerAndShow(kSaveMenuTag, saveMenu, mainView);
+  auto* saveMenu = new COptionMenu(placeAt(3, saveBitmap), listener, Quorvale::kQVLSaveMenuTag,
+                                   saveBitmap, bitmap(105), kBitmapOnlyMenuStyle);
+  registerAndShow(Quorvale::kQVLSaveMenuTag, saveMenu, mainView);
   saveMenu->addEntry("Save");
   saveMenu->addEntry("Save As...");
 
   CBitmap* menuBitmap = bitmap(103);
-  auto* presetMenu = new COptionMenu(placeAt(4, menuBitmap), listener, kPresetMenuTag,
+  auto* presetMenu = new COptionMenu(placeAt(4, menuBitmap), listener, Quorvale::kQVLPresetMenuTag,
                                      menuBitmap, bitmap(111), kCheckMenuStyle);
-  registerAndShow(kPresetMenuTag, presetMenu, mainView);
+  registerAndShow(Quorvale::kQVLPresetMenuTag, presetMenu, mainView);
   presetMenu->setTextInset(CPoint(5, 0));
 
   // Shown only as the save menu's "Delete" submenu.
-  auto* deleteMenu = new COptionMenu(CRect(0, 0, 0, 0), listener, kDeleteMenuTag, nullptr,
-                                     nullptr, kBitmapOnlyMenuStyle);
-  AddControl(kDeleteMenuTag, deleteMenu);
+  auto* deleteMenu = new COptionMenu(CRect(0, 0, 0, 0), listener, Quorvale::kQVLDeleteMenuTag,
+                                     nullptr, nullptr, kBitmapOnlyMenuStyle);
+  AddControl(Quorvale::kQVLDeleteMenuTag, deleteMenu);
 
   CBitmap* saveViewBitmap = bitmap(502);
   saveView = new CViewContainer(placeAt(5, saveViewBitmap), nullptr, saveViewBitmap);
 
   const QVLRect field = container ? container->getPosition(6) : QVLRect{0, 0, 0, 0};
   auto* nameField = new CTextEdit(CRect(field.left, field.top, field.right, field.bottom),
-                                  nullptr, kNameFieldTag, "", nullptr, 0);
+                                  nullptr, Quorvale::kQVLNameFieldTag, "", nullptr, 0);
   nameField->setMouseEnabled(true);
   nameField->setBackColor(CColor{49, 49, 49, 0});
   nameField->setFrameColor(kGreyCColor);
   nameField->setShadowColor(kBlackCColor);
   nameField->setTextInset(CPoint(5, 0));
-  registerAndShow(kNameFieldTag, nameField, saveView);
+  registerAndShow(Quorvale::kQVLNameFieldTag, nameField, saveView);
 
   CBitmap* okBitmap = bitmap(108);
   const QVLRect okOrigin = container ? container->getPosition(7) : QVLRect{0, 0, 0, 0};
@@ -84,14 +73,15 @@ CQVLFretForgeCtrlBaseSet::CQVLFretForgeCtrlBaseSet(CControlListener* listener,
   CRect okRect(okOrigin.left, okOrigin.top, okOrigin.left + widthOf(okBitmap),
                okOrigin.top + buttonHeight);
   auto* okButton =
-      new CKickButton(okRect, listener, kOKButtonTag, buttonHeight, okBitmap, CPoint(0, 0));
-  registerAndShow(kOKButtonTag, okButton, saveView);
+      new CKickButton(okRect, listener, Quorvale::kQVLOKButtonTag, buttonHeight, okBitmap,
+                      CPoint(0, 0));
+  registerAndShow(Quorvale::kQVLOKButtonTag, okButton, saveView);
 
   CRect cancelRect = okRect;
   cancelRect.offset(static_cast<CCoord>(widthOf(okBitmap)), 0);
-  auto* cancelButton = new CKickButton(cancelRect, listener, kCancelButtonTag,
+  auto* cancelButton = new CKickButton(cancelRect, listener, Quorvale::kQVLCancelButtonTag,
                                        cancelRect.getHeight(), bitmap(109), CPoint(0, 0));
-  registerAndShow(kCancelButtonTag, cancelButton, saveView);
+  registerAndShow(Quorvale::kQVLCancelButtonTag, cancelButton, saveView);
 
   Reset();
 }
@@ -124,7 +114,7 @@ void CQVLFretForgeCtrlBaseSet::ShowSaveView(bool) {
   if (!saveView || !mainView) return;
   // Shown once: a second request only resets the text.
   if (!isSaveViewShown()) mainView->addView(saveView);
-  if (auto* field = dynamic_cast<CTextEdit*>(GetControl(kNameFieldTag))) {
+  if (auto* field = dynamic_cast<CTextEdit*>(GetControl(Quorvale::kQVLNameFieldTag))) {
     field->setText("New Preset");
     field->invalid();
   }

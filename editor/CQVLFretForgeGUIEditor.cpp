@@ -2,6 +2,7 @@
 
 #include "editor/QVLEditorMessages.h"
 #include "params/CQVLFretForgeParamInfo.h"
+#include "editor/QVLEditorTags.h"
 #include "params/QVLBuildFlavour.h"
 
 using namespace VSTGUI;
@@ -13,15 +14,6 @@ namespace {
 
 constexpr long kFirst = Quorvale::kQVLFirstParameterIndex;
 constexpr long kSlotCount = kFirst + 10;
-
-constexpr long kFootSwitchTag = kFirst + 0;
-constexpr long kPresetMenuTag = kFirst + 12;
-constexpr long kSaveMenuTag = kFirst + 13;
-constexpr long kDeleteMenuTag = kFirst + 14;
-constexpr long kHelpMenuTag = kFirst + 15;
-constexpr long kOKButtonTag = kFirst + 17;
-constexpr long kCancelButtonTag = kFirst + 18;
-constexpr long kSplashTag = kFirst + 19;
 
 }  // namespace
 
@@ -150,19 +142,19 @@ void CQVLFretForgeGUIEditor::valueChanged(CControl* control) {
   const float value = control->getValueNormalized();
   const long tag = control->getTag();
   switch (tag - kFirst) {
-    case kFootSwitchTag - kFirst:
+    case Quorvale::kQVLFootSwitchOffset:
       // The press toggles; the release does nothing.
       if (value == 1.0f && controller)
         setValueToSKDController(
             kFirst, static_cast<float>(1.0 - controller->GetParamNormalized(kFirst)));
       break;
-    case kPresetMenuTag - kFirst:
+    case Quorvale::kQVLPresetMenuOffset:
       choosePreset(dynamic_cast<COptionMenu*>(control));
       break;
-    case kSaveMenuTag - kFirst:
+    case Quorvale::kQVLSaveMenuOffset:
       chooseSave(dynamic_cast<COptionMenu*>(control));
       break;
-    case kDeleteMenuTag - kFirst:
+    case Quorvale::kQVLDeleteMenuOffset:
       if (auto* menu = dynamic_cast<COptionMenu*>(control)) {
         if (CMenuItem* item = menu->getCurrent()) {
           sendMessage(Quorvale::QVLMakeMessage(Quorvale::kQVLSetPresetDelete, std::string(item->getTitle())));
@@ -170,18 +162,18 @@ void CQVLFretForgeGUIEditor::valueChanged(CControl* control) {
         }
       }
       break;
-    case kHelpMenuTag - kFirst:
+    case Quorvale::kQVLHelpMenuOffset:
       if (auto* menu = dynamic_cast<COptionMenu*>(control)) {
         if (CMenuItem* item = menu->getCurrent()) chooseHelp(std::string(item->getTitle()));
       }
       break;
-    case kOKButtonTag - kFirst:
+    case Quorvale::kQVLOKButtonOffset:
       if (value == 1.0f) HideSaveView(true);
       break;
-    case kCancelButtonTag - kFirst:
+    case Quorvale::kQVLCancelButtonOffset:
       if (value == 1.0f) HideSaveView(false);
       break;
-    case kSplashTag - kFirst:
+    case Quorvale::kQVLSplashOffset:
       if (value == 0.0f) HideSplash();
       break;
     default:

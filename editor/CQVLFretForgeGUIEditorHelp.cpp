@@ -7,7 +7,7 @@
 
 #include "editor/CQVLFretForgeGUIEditor.h"
 #include "editor/QVLMakerSettings.h"
-#include "params/QVLBuildFlavour.h"
+#include "editor/QVLEditorTags.h"
 #include "params/QVLUtilities.h"
 #include "platform/corefoundation/CoreFoundation.h"
 #include "platform/corefoundation/CoreServices.h"
@@ -16,8 +16,6 @@ using namespace VSTGUI;
 
 namespace {
 
-constexpr long kFirst = Quorvale::kQVLFirstParameterIndex;
-constexpr long kSplashTag = kFirst + 19;
 constexpr long kAboutBitmap = 900;
 
 std::string webSite() { return std::string(Quorvale::kQVLMakerWebSite); }
@@ -99,7 +97,7 @@ void CQVLFretForgeGUIEditor::ShowAboutSplash() {
   const std::string version = std::string("version ") + Quorvale::kQVLProductVersion + " (b" +
                               Quorvale::kQVLProductBuild + ")";
   aboutView->setStrings(Quorvale::kQVLProductName, version);
-  splash = new CSplashScreen(size, this, kSplashTag, aboutView);
+  splash = new CSplashScreen(size, this, Quorvale::kQVLSplashTag, aboutView);
   aboutView->setListener(splash);
   frame->setModalView(aboutView);  // the frame takes over the creation reference
   CPoint origin(size.left, size.top);

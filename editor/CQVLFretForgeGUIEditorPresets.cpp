@@ -4,17 +4,11 @@
 
 #include "editor/CQVLFretForgeGUIEditor.h"
 #include "editor/QVLEditorMessages.h"
-#include "params/QVLBuildFlavour.h"
+#include "editor/QVLEditorTags.h"
 
 using namespace VSTGUI;
 
 namespace {
-
-constexpr long kFirst = Quorvale::kQVLFirstParameterIndex;
-constexpr long kPresetMenuTag = kFirst + 12;
-constexpr long kSaveMenuTag = kFirst + 13;
-constexpr long kDeleteMenuTag = kFirst + 14;
-constexpr long kNameFieldTag = kFirst + 16;
 
 constexpr int32_t kDisabledEntry = 1;
 // The save menu's own entries; its third is "Delete" (a submenu or a disabled entry).
@@ -43,9 +37,9 @@ void CQVLFretForgeGUIEditor::GetUserPresets(const std::string& reply) {
 void CQVLFretForgeGUIEditor::RebuildPresetsMenus() {
   CQVLVelvetGrindCtrlSet* set = pedalControlSet();
   if (!set) return;
-  auto* presetMenu = dynamic_cast<COptionMenu*>(set->GetControl(kPresetMenuTag));
-  auto* saveMenu = dynamic_cast<COptionMenu*>(set->GetControl(kSaveMenuTag));
-  auto* deleteMenu = dynamic_cast<COptionMenu*>(set->GetControl(kDeleteMenuTag));
+  auto* presetMenu = dynamic_cast<COptionMenu*>(set->GetControl(Quorvale::kQVLPresetMenuTag));
+  auto* saveMenu = dynamic_cast<COptionMenu*>(set->GetControl(Quorvale::kQVLSaveMenuTag));
+  auto* deleteMenu = dynamic_cast<COptionMenu*>(set->GetControl(Quorvale::kQVLDeleteMenuTag));
   if (!presetMenu || !saveMenu || !deleteMenu) return;
 
   sendMessage(Quorvale::kQVLGetUserPresetsMessage);
@@ -147,7 +141,7 @@ void CQVLFretForgeGUIEditor::HideSaveView(bool ok) {
   }
   // The lists may be stale (another editor of this instance saved meanwhile).
   sendMessage(Quorvale::kQVLGetUserPresetsMessage);
-  auto* field = dynamic_cast<CTextEdit*>(set->GetControl(kNameFieldTag));
+  auto* field = dynamic_cast<CTextEdit*>(set->GetControl(Quorvale::kQVLNameFieldTag));
   const std::string name = field ? std::string(field->getText()) : std::string();
   const bool exists =
       std::find(factoryPresets.begin(), factoryPresets.end(), name) != factoryPresets.end() ||

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/QVLEditorTags.h"
 #include "editor/QVLVelvetGrindLayout.h"
 #include "params/QVLBuildFlavour.h"
 
@@ -13,11 +14,8 @@ namespace {
 constexpr long kFirst = Quorvale::kQVLFirstParameterIndex;
 constexpr long kEffectStateIndex = kFirst + 0;
 constexpr long kModelIndex = kFirst + 1;
-constexpr long kFootSwitchTag = kFirst + 0;
-constexpr long kModelMenuTag = kFirst + 1;
-constexpr long kLEDTag = kFirst + 11;
 // The controls that show parameters and are resynchronised after a model change.
-constexpr long kSyncFirst = kFirst + 1;
+constexpr long kSyncFirst = Quorvale::kQVLModelMenuTag;
 constexpr long kSyncLast = kFirst + 9;
 
 constexpr int kSkinFrames = 8;
@@ -52,27 +50,29 @@ CQVLVelvetGrindCtrlSet::CQVLVelvetGrindCtrlSet(CControlListener* listener,
   CBitmap* switchBitmap = bitmap(100);
   const CCoord switchHeight = static_cast<CCoord>(heightOf(switchBitmap) / 2);
   auto* footSwitch = new CKickButton(CRect(0, 0, widthOf(switchBitmap), switchHeight), listener,
-                                     kFootSwitchTag, switchHeight, switchBitmap, CPoint(0, 0));
-  registerAndShow(kFootSwitchTag, footSwitch, pedalView);
+                                     Quorvale::kQVLFootSwitchTag, switchHeight, switchBitmap,
+                                     CPoint(0, 0));
+  registerAndShow(Quorvale::kQVLFootSwitchTag, footSwitch, pedalView);
 
   CBitmap* ledBitmap = bitmap(201);
   const QVLRect ledOrigin = container ? container->getPosition(1) : QVLRect{0, 0, 0, 0};
   const CCoord ledHeight = static_cast<CCoord>(heightOf(ledBitmap) / kLEDFrames);
   auto* led = new CMovieBitmap(CRect(ledOrigin.left, ledOrigin.top,
                                      ledOrigin.left + widthOf(ledBitmap), ledOrigin.top + ledHeight),
-                               nullptr, kLEDTag, kLEDFrames, ledHeight, ledBitmap, CPoint(0, 0));
-  registerAndShow(kLEDTag, led, pedalView);
+                               nullptr, Quorvale::kQVLLEDTag, kLEDFrames, ledHeight, ledBitmap,
+                               CPoint(0, 0));
+  registerAndShow(Quorvale::kQVLLEDTag, led, pedalView);
 
   CBitmap* menuBitmap = bitmap(103);
-  auto* modelMenu = new COptionMenu(placeAt(9, menuBitmap), listener, kModelMenuTag, menuBitmap,
-                                    bitmap(111), 1024);
+  auto* modelMenu = new COptionMenu(placeAt(9, menuBitmap), listener, Quorvale::kQVLModelMenuTag,
+                                    menuBitmap, bitmap(111), 1024);
   if (paramInfo) {
     if (CQVLAudioParameter* model = paramInfo->GetAudioParameter(kModelIndex)) {
       for (const std::string& label : model->physUnits) modelMenu->addEntry(label.c_str());
     }
   }
   modelMenu->setTextInset(CPoint(5, 0));
-  registerAndShow(kModelMenuTag, modelMenu, mainView);
+  registerAndShow(Quorvale::kQVLModelMenuTag, modelMenu, mainView);
 
   auto* font = new CFontDesc("Tahoma", 11, kNormalFace);
   setGlobalFontAndColor(font, kWhiteCColor);
@@ -97,11 +97,11 @@ void CQVLVelvetGrindCtrlSet::CustomSetParameter(long index, float value) {
   if (index == kEffectStateIndex) {
     if (!controller) return;
     const double state = controller->GetParamNormalized(kEffectStateIndex);
-    if (CControl* led = GetControl(kLEDTag)) {
+    if (CControl* led = GetControl(Quorvale::kQVLLEDTag)) {
       led->setValueNormalized(static_cast<float>(state) >= 0.5f ? kLEDOn : 0.0f);
       led->invalid();
     }
-    if (CControl* footSwitch = GetControl(kFootSwitchTag)) {
+    if (CControl* footSwitch = GetControl(Quorvale::kQVLFootSwitchTag)) {
       footSwitch->setValue(0);
       footSwitch->invalid();
     }
@@ -122,7 +122,7 @@ int CQVLVelvetGrindCtrlSet::modelOf(float modelValue, double modelMaximum) {
 }
 
 void CQVLVelvetGrindCtrlSet::showModelInMenu(int model) {
-  auto* menu = dynamic_cast<COptionMenu*>(GetControl(kModelMenuTag));
+  auto* menu = dynamic_cast<COptionMenu*>(GetControl(Quorvale::kQVLModelMenuTag));
   if (!menu) return;
   const int32_t entries = menu->getNbEntries();
   menu->setValueNormalized(entries > 1 ? static_cast<float>(model) / static_cast<float>(entries - 1)
@@ -142,7 +142,7 @@ void CQVLVelvetGrindCtrlSet::setSubType(float modelValue) {
 
   pedalView->removeAll(false);
   pedalView->addView(skin);
-  if (CControl* led = GetControl(kLEDTag)) pedalView->addView(led);
+  if (CControl* led = GetControl(Quorvale::kQVLLEDTag)) pedalView->addView(led);
   skin->setValueNormalized(modelValue);
 
   if (model >= 0 && model < Quorvale::kQVLPedalModelCount) {
@@ -151,7 +151,7 @@ void CQVLVelvetGrindCtrlSet::setSubType(float modelValue) {
     CBitmap* strip = layout.strip ? bitmap(layout.strip) : nullptr;
     for (int k = 0; k < layout.knobCount; ++k) {
       const Quorvale::QVLKnobPlace& knob = layout.knobs[k];
-      addKnob(kFirst + knob.tagOffset, knob.position, knob.dx, knob.dy, strip);
+      addKnob(Quorvale::QVLEditorTag(knob.tagOffset), knob.position, knob.dx, knob.dy, strip);
     }
   }
 
@@ -180,7 +180,7 @@ void CQVLVelvetGrindCtrlSet::addBypassPedal(long x, long y, long type) {
   CBitmap* switchBitmap = bitmap(Quorvale::QVLFootSwitchBitmap(type));
   const long height = heightOf(switchBitmap) / 2;
   const CRect rect(x, y, x + widthOf(switchBitmap), y + height);
-  auto* footSwitch = dynamic_cast<CKickButton*>(GetControl(kFootSwitchTag));
+  auto* footSwitch = dynamic_cast<CKickButton*>(GetControl(Quorvale::kQVLFootSwitchTag));
   if (!footSwitch) return;
   footSwitch->setHeightOfOneImage(static_cast<CCoord>(height));
   footSwitch->setBackground(switchBitmap);

@@ -2,7 +2,7 @@
 
 #include "editor/CQVLFretForgeGUIEditor.h"
 #include "engine/CQVLFretForgePlugInDSP.h"
-#include "params/QVLBuildFlavour.h"
+#include "editor/QVLEditorTags.h"
 #include "platform/corefoundation/CFRunLoop.h"
 #include "platform/vstgui/QVLInput.h"
 #include "tools/editorhost/CQVLLocalEffect.h"
@@ -14,11 +14,6 @@ namespace Quorvale {
 
 namespace {
 
-constexpr long kFirst = kQVLFirstParameterIndex;
-constexpr long kModelMenuTag = kFirst + 1;
-constexpr long kSaveMenuTag = kFirst + 13;
-constexpr long kHelpMenuTag = kFirst + 15;
-constexpr long kCancelButtonTag = kFirst + 18;
 constexpr int32 kSaveAsEntry = 1;
 constexpr int32 kAboutEntry = 3;
 constexpr double kSettleSeconds = 0.25;
@@ -74,17 +69,17 @@ bool QVLWriteEditorSnapshots(const std::string& folder, std::vector<std::string>
 
   CQVLVelvetGrindCtrlSet* set = editor->pedalControlSet();
   for (int model = 0; model < 8; ++model) {
-    all = Choose(editor->getFrame(), set->GetControl(kModelMenuTag), model) && all;
+    all = Choose(editor->getFrame(), set->GetControl(kQVLModelMenuTag), model) && all;
     Settle();
     save(names[static_cast<size_t>(model)]);
   }
-  all = Choose(editor->getFrame(), set->GetControl(kSaveMenuTag), kSaveAsEntry) && all;
+  all = Choose(editor->getFrame(), set->GetControl(kQVLSaveMenuTag), kSaveAsEntry) && all;
   Settle();
   save(names[8]);
-  if (CControl* cancel = set->GetControl(kCancelButtonTag))
+  if (CControl* cancel = set->GetControl(kQVLCancelButtonTag))
     QVLClick(editor->getFrame(), QVLGetFrameCenter(cancel));
 
-  all = Choose(editor->getFrame(), set->GetControl(kHelpMenuTag), kAboutEntry) && all;
+  all = Choose(editor->getFrame(), set->GetControl(kQVLHelpMenuTag), kAboutEntry) && all;
   Settle();
   save(names[9]);
   QVLClick(editor->getFrame(), CPoint(1, 1));  // dismisses the about view

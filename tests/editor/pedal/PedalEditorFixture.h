@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/CQVLFretForgeGUIEditor.h"
+#include "editor/QVLEditorTags.h"
 #include "engine/CQVLFretForgePlugInDSP.h"
 #include "params/QVLBuildFlavour.h"
 #include "tools/editorhost/CQVLLocalEffect.h"
@@ -18,18 +19,19 @@ namespace pedaltest {
 
 constexpr long kFirst = Quorvale::kQVLFirstParameterIndex;
 
-// Tags as offsets from the first parameter index.
+// The controls that show a parameter carry its index: effect state, model, first knob.
 constexpr long kFootSwitch = kFirst + 0;
 constexpr long kModelMenu = kFirst + 1;
 constexpr long kKnob1 = kFirst + 2;
-constexpr long kLED = kFirst + 11;
-constexpr long kPresetMenu = kFirst + 12;
-constexpr long kSaveMenu = kFirst + 13;
-constexpr long kDeleteMenu = kFirst + 14;
-constexpr long kHelpMenu = kFirst + 15;
-constexpr long kNameField = kFirst + 16;
-constexpr long kOKButton = kFirst + 17;
-constexpr long kCancelButton = kFirst + 18;
+// The editor's own controls.
+constexpr long kLED = Quorvale::kQVLLEDTag;
+constexpr long kPresetMenu = Quorvale::kQVLPresetMenuTag;
+constexpr long kSaveMenu = Quorvale::kQVLSaveMenuTag;
+constexpr long kDeleteMenu = Quorvale::kQVLDeleteMenuTag;
+constexpr long kHelpMenu = Quorvale::kQVLHelpMenuTag;
+constexpr long kNameField = Quorvale::kQVLNameFieldTag;
+constexpr long kOKButton = Quorvale::kQVLOKButtonTag;
+constexpr long kCancelButton = Quorvale::kQVLCancelButtonTag;
 
 // URLs handed to the opener since the last Clear.
 std::vector<std::vector<std::string>>& OpenedURLs();
