@@ -10,8 +10,6 @@ using namespace vgtest;
 
 namespace {
 
-#if QVL_BUILD_FLAVOUR != 1  // the VST3 build calls UpdateView on the user-interface thread only
-
 // Remembers the last value shown per slot.
 class LastShownEditor : public TestEditor {
  public:
@@ -25,6 +23,8 @@ class LastShownEditor : public TestEditor {
 };
 
 TEST(EditorConcurrency, MarksFromAnotherThreadAreNeverLost) {
+  if (Quorvale::kQVLIsVST3Build)
+    GTEST_SKIP() << "the VST3 build calls UpdateView on the user-interface thread only";
   RecordingController* controller = nullptr;
   std::unique_ptr<RecordingController> owned;
   ControllerMaker maker;
@@ -56,7 +56,5 @@ TEST(EditorConcurrency, MarksFromAnotherThreadAreNeverLost) {
     EXPECT_EQ(editor.last[slot], static_cast<float>(last)) << "slot " << slot;
   }
 }
-
-#endif
 
 }  // namespace
