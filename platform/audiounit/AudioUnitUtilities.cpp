@@ -171,32 +171,39 @@ OSStatus Create(bool isEventListener, AUParameterListenerProc parameterProc,
   return noErr;
 }
 
+bool SameSubscription(const Subscription& a, const Subscription& b) {
+  return a.object == b.object && a.type == b.type && SameParameter(a.parameter, b.parameter);
+}
+
+// The subscriptions of a live listener of the given kind; null for any other handle. The caller
+// holds the registry's mutex.
+std::vector<Subscription>* SubscriptionsOf(Registry& registry, QVLAUListener* handle,
+                                           bool eventListener) {
+  auto found = registry.listeners.find(handle);
+  if (found == registry.listeners.end() || found->second->isEventListener != eventListener)
+    return nullptr;
+  return &found->second->subscriptions;
+}
+
 OSStatus Subscribe(QVLAUListener* handle, bool eventListener, const Subscription& subscription) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  auto found = registry.listeners.find(handle);
-  if (found == registry.listeners.end() || found->second->isEventListener != eventListener)
-    return paramErr;
-  auto& subscriptions = found->second->subscriptions;
-  for (const Subscription& existing : subscriptions)
-    if (existing.object == subscription.object && existing.type == subscription.type &&
-        SameParameter(existing.parameter, subscription.parameter))
-      return noErr;
-  subscriptions.push_back(subscription);
+  std::vector<Subscription>* subscriptions = SubscriptionsOf(registry, handle, eventListener);
+  if (!subscriptions) return paramErr;
+  for (const Subscription& existing : *subscriptions)
+    if (SameSubscription(existing, subscription)) return noErr;
+  subscriptions->push_back(subscription);
   return noErr;
 }
 
 OSStatus Unsubscribe(QVLAUListener* handle, bool eventListener, const Subscription& subscription) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  auto found = registry.listeners.find(handle);
-  if (found == registry.listeners.end() || found->second->isEventListener != eventListener)
-    return paramErr;
-  auto& subscriptions = found->second->subscriptions;
-  for (auto it = subscriptions.begin(); it != subscriptions.end(); ++it) {
-    if (it->object == subscription.object && it->type == subscription.type &&
-        SameParameter(it->parameter, subscription.parameter)) {
-      subscriptions.erase(it);
+  std::vector<Subscription>* subscriptions = SubscriptionsOf(registry, handle, eventListener);
+  if (!subscriptions) return paramErr;
+  for (auto it = subscriptions->begin(); it != subscriptions->end(); ++it) {
+    if (SameSubscription(*it, subscription)) {
+      subscriptions->erase(it);
       return noErr;
     }
   }

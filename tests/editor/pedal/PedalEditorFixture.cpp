@@ -15,6 +15,11 @@ using namespace VSTGUI;
 
 namespace pedaltest {
 
+const std::vector<std::string> kFactoryNames = {"Kestel's Booster", "Vorrin's Riff",
+                                                "Rock Distorion", "Crunch",
+                                                "Rock Drive", "Full Drive",
+                                                "Kick the Amp", "Metal"};
+
 std::vector<std::vector<std::string>>& OpenedURLs() {
   static std::vector<std::vector<std::string>> opened;
   return opened;

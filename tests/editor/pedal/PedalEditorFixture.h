@@ -33,6 +33,9 @@ constexpr long kNameField = Quorvale::kQVLNameFieldTag;
 constexpr long kOKButton = Quorvale::kQVLOKButtonTag;
 constexpr long kCancelButton = Quorvale::kQVLCancelButtonTag;
 
+// The engine's factory presets, in menu order.
+extern const std::vector<std::string> kFactoryNames;
+
 // URLs handed to the opener since the last Clear.
 std::vector<std::vector<std::string>>& OpenedURLs();
 

@@ -9,11 +9,6 @@ using namespace VSTGUI;
 namespace pedaltest {
 namespace {
 
-const std::vector<std::string> kFactoryNames = {"Kestel's Booster", "Vorrin's Riff",
-                                                "Rock Distorion", "Crunch",
-                                                "Rock Drive", "Full Drive",
-                                                "Kick the Amp", "Metal"};
-
 std::vector<std::string> With(std::vector<std::string> names, const std::vector<std::string>& more) {
   names.insert(names.end(), more.begin(), more.end());
   return names;
