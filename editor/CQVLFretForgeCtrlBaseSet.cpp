@@ -27,26 +27,17 @@ CQVLFretForgeCtrlBaseSet::CQVLFretForgeCtrlBaseSet(CControlListener* listener,
                                 nullptr);
   mainView->setTransparency(true);
 
-  CBitmap* helpBitmap = bitmap(106);
-  auto* helpMenu = new COptionMenu(placeAt(2, helpBitmap), listener, Quorvale::kQVLHelpMenuTag,
-                                   helpBitmap, bitmap(107), kBitmapOnlyMenuStyle);
-  registerAndShow(Quorvale::kQVLHelpMenuTag, helpMenu, mainView);
+  COptionMenu* helpMenu = addMenu(Quorvale::kQVLHelpMenuTag, 2, 106, 107, kBitmapOnlyMenuStyle);
   helpMenu->addEntry("Help");
   helpMenu->addEntry("Check For Updates");
   helpMenu->addEntry("Quorvale Web Site");
   helpMenu->addEntry("About Plug-In");
 
-  CBitmap* saveBitmap = bitmap(104);
-  auto* saveMenu = new COptionMenu(placeAt(3, saveBitmap), listener, Quorvale::kQVLSaveMenuTag,
-                                   saveBitmap, bitmap(105), kBitmapOnlyMenuStyle);
-  registerAndShow(Quorvale::kQVLSaveMenuTag, saveMenu, mainView);
+  COptionMenu* saveMenu = addMenu(Quorvale::kQVLSaveMenuTag, 3, 104, 105, kBitmapOnlyMenuStyle);
   saveMenu->addEntry("Save");
   saveMenu->addEntry("Save As...");
 
-  CBitmap* menuBitmap = bitmap(103);
-  auto* presetMenu = new COptionMenu(placeAt(4, menuBitmap), listener, Quorvale::kQVLPresetMenuTag,
-                                     menuBitmap, bitmap(111), kCheckMenuStyle);
-  registerAndShow(Quorvale::kQVLPresetMenuTag, presetMenu, mainView);
+  COptionMenu* presetMenu = addMenu(Quorvale::kQVLPresetMenuTag, 4, 103, 111, kCheckMenuStyle);
   presetMenu->setTextInset(CPoint(5, 0));
 
   // Shown only as the save menu's "Delete" submenu.
@@ -170,6 +161,15 @@ CRect CQVLFretForgeCtrlBaseSet::placeAt(long position, CBitmap* bitmap) const {
 void CQVLFretForgeCtrlBaseSet::registerAndShow(long id, CControl* control, CViewContainer* view) {
   AddControl(id, control);
   if (view) view->addView(control);
+}
+
+COptionMenu* CQVLFretForgeCtrlBaseSet::addMenu(long tag, long position, long bitmapId,
+                                               long popupBitmapId, int32_t style) {
+  CBitmap* menuBitmap = bitmap(bitmapId);
+  auto* menu = new COptionMenu(placeAt(position, menuBitmap), listener, tag, menuBitmap,
+                               bitmap(popupBitmapId), style);
+  registerAndShow(tag, menu, mainView);
+  return menu;
 }
 
 void CQVLFretForgeCtrlBaseSet::forgetAllControls() {

@@ -61,6 +61,10 @@ class CQVLFretForgeCtrlBaseSet : public CQVLCtrlSetInterface {
   VSTGUI::CRect placeAt(long position, VSTGUI::CBitmap* bitmap) const;
   // Registers a control and lends the set's reference to a view that shows it.
   void registerAndShow(long id, VSTGUI::CControl* control, VSTGUI::CViewContainer* view);
+  // A menu at a position with the size of its bitmap, with its popup bitmap and style, registered
+  // under its tag and shown in the main view.
+  VSTGUI::COptionMenu* addMenu(long tag, long position, long bitmapId, long popupBitmapId,
+                               int32_t style);
   // Releases every registered control.
   void forgetAllControls();
 };

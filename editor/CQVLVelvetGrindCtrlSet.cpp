@@ -63,16 +63,13 @@ CQVLVelvetGrindCtrlSet::CQVLVelvetGrindCtrlSet(CControlListener* listener,
                                CPoint(0, 0));
   registerAndShow(Quorvale::kQVLLEDTag, led, pedalView);
 
-  CBitmap* menuBitmap = bitmap(103);
-  auto* modelMenu = new COptionMenu(placeAt(9, menuBitmap), listener, Quorvale::kQVLModelMenuTag,
-                                    menuBitmap, bitmap(111), 1024);
+  COptionMenu* modelMenu = addMenu(Quorvale::kQVLModelMenuTag, 9, 103, 111, 1024);
   if (paramInfo) {
     if (CQVLAudioParameter* model = paramInfo->GetAudioParameter(kModelIndex)) {
       for (const std::string& label : model->physUnits) modelMenu->addEntry(label.c_str());
     }
   }
   modelMenu->setTextInset(CPoint(5, 0));
-  registerAndShow(Quorvale::kQVLModelMenuTag, modelMenu, mainView);
 
   auto* font = new CFontDesc("Tahoma", 11, kNormalFace);
   setGlobalFontAndColor(font, kWhiteCColor);
