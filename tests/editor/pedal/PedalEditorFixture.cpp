@@ -1,10 +1,11 @@
 #include "tests/editor/pedal/PedalEditorFixture.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/corefoundation/CoreFoundation.h"
 #include "platform/corefoundation/CFRunLoop.h"
@@ -25,27 +26,6 @@ std::vector<std::vector<std::string>>& OpenedURLs() {
   return opened;
 }
 
-namespace {
-
-void RemoveTree(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) return;
-  if (S_ISDIR(info.st_mode)) {
-    if (DIR* dir = ::opendir(path.c_str())) {
-      while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") RemoveTree(path + "/" + name);
-      }
-      ::closedir(dir);
-    }
-    ::rmdir(path.c_str());
-  } else {
-    ::unlink(path.c_str());
-  }
-}
-
-}  // namespace
-
 TempFolder::TempFolder(const std::string& leaf) {
   char pattern[] = "/tmp/vg-pedal-editor-XXXXXX";
   const char* made = ::mkdtemp(pattern);
@@ -55,7 +35,8 @@ TempFolder::TempFolder(const std::string& leaf) {
 }
 
 TempFolder::~TempFolder() {
-  if (root != "/tmp") RemoveTree(root);
+  std::error_code ignored;
+  if (root != "/tmp") std::filesystem::remove_all(root, ignored);
 }
 
 void PedalEditorTest::SetUp() {
