@@ -34,7 +34,7 @@ struct ChunkWriter {
   }
 };
 
-struct ChunkSpec {
+struct ChunkLayout {
   int64_t size = -1;  // -1: the true size
   int32_t version = 1;
   uint32_t manufacturer = kQrvl, product = kQVGdProduct, type = kQVGd, chunkID = kElck;
@@ -43,24 +43,24 @@ struct ChunkSpec {
   size_t truncateTo = 0;  // 0: not truncated
 };
 
-std::vector<unsigned char> Build(const ChunkSpec& spec) {
+std::vector<unsigned char> Build(const ChunkLayout& layout) {
   ChunkWriter w;
-  const uint32_t trueSize = static_cast<uint32_t>(60 + 12 * spec.entries.size());
-  w.U32(spec.size < 0 ? trueSize : static_cast<uint32_t>(spec.size));
-  w.U32(static_cast<uint32_t>(spec.version));
-  w.U32(spec.manufacturer);
-  w.U32(spec.product);
-  w.U32(spec.type);
-  w.U32(spec.chunkID);
+  const uint32_t trueSize = static_cast<uint32_t>(60 + 12 * layout.entries.size());
+  w.U32(layout.size < 0 ? trueSize : static_cast<uint32_t>(layout.size));
+  w.U32(static_cast<uint32_t>(layout.version));
+  w.U32(layout.manufacturer);
+  w.U32(layout.product);
+  w.U32(layout.type);
+  w.U32(layout.chunkID);
   const char name[32] = "Velvet Grind";
   w.bytes.insert(w.bytes.end(), name, name + 32);
-  w.U32(spec.count < 0 ? static_cast<uint32_t>(spec.entries.size())
-                       : static_cast<uint32_t>(spec.count));
-  for (const auto& e : spec.entries) {
+  w.U32(layout.count < 0 ? static_cast<uint32_t>(layout.entries.size())
+                       : static_cast<uint32_t>(layout.count));
+  for (const auto& e : layout.entries) {
     w.U32(e.first);
     w.F64(e.second);
   }
-  if (spec.truncateTo) w.bytes.resize(spec.truncateTo);
+  if (layout.truncateTo) w.bytes.resize(layout.truncateTo);
   return w.bytes;
 }
 
@@ -133,11 +133,11 @@ TEST_F(SessionChunkTest, RoundTripRendersTheSameAudio) {
 TEST_F(SessionChunkTest, MalformedChunksChangeNothing) {
   const auto entries = AllAt(0.9);
   std::vector<std::pair<std::string, std::vector<unsigned char>>> cases;
-  auto add = [&](const std::string& name, ChunkSpec spec) {
-    if (spec.entries.empty()) spec.entries = entries;
-    cases.emplace_back(name, Build(spec));
+  auto add = [&](const std::string& name, ChunkLayout layout) {
+    if (layout.entries.empty()) layout.entries = entries;
+    cases.emplace_back(name, Build(layout));
   };
-  ChunkSpec s;
+  ChunkLayout s;
   s.truncateTo = 40;
   add("truncated header", s);
   s = {};
@@ -187,7 +187,7 @@ TEST_F(SessionChunkTest, MalformedChunksChangeNothing) {
     EXPECT_EQ(instance->WriteCount(3), 0);
   }
   // The same bytes, well formed, do apply; the type may differ.
-  ChunkSpec good;
+  ChunkLayout good;
   good.entries = entries;
   good.type = 0x51564766u;
   ASSERT_EQ(instance->RestoreChunk(Build(good)), 0);
@@ -199,8 +199,8 @@ TEST_F(SessionChunkTest, EntriesAreValidatedOneByOne) {
   CQVLPTSimInstance* instance = host->CreateInstance(kStereo, 48000);
   ASSERT_TRUE(instance);
   const std::vector<int32_t> before = Values(instance);
-  ChunkSpec spec;
-  spec.entries = {
+  ChunkLayout layout;
+  layout.entries = {
       {kIds[0], 0.0},                                       // applies
       {kIds[2], std::numeric_limits<double>::quiet_NaN()},  // keeps its value
       {kIds[3], std::numeric_limits<double>::infinity()},   // keeps its value
@@ -210,7 +210,7 @@ TEST_F(SessionChunkTest, EntriesAreValidatedOneByOne) {
       {kIds[6], 0.75},
       {0x12345678u, 0.5},                                   // unknown: ignored
   };
-  ASSERT_EQ(instance->RestoreChunk(Build(spec)), 0);
+  ASSERT_EQ(instance->RestoreChunk(Build(layout)), 0);
   host->Pump();
   const std::vector<int32_t> after = Values(instance);
   EXPECT_EQ(after[0], INT32_MIN);
@@ -228,7 +228,7 @@ TEST_F(SessionChunkTest, RandomBytesNeverBreakTheEngine) {
   CQVLPTSimInstance* instance = host->CreateInstance(kMono, 48000);
   ASSERT_TRUE(instance);
   std::mt19937 random(2024);
-  ChunkSpec valid;
+  ChunkLayout valid;
   valid.entries = AllAt(0.5);
   const std::vector<unsigned char> base = Build(valid);
   for (int k = 0; k < 2000; ++k) {

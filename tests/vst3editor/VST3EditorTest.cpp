@@ -368,8 +368,9 @@ TEST_F(VST3Editor, ChoosingAPresetSetsEngineControllerHostAndEditor) {
   for (ParamID i = 0; i < 8; ++i) {
     EXPECT_FLOAT_EQ(EngineValue(i), static_cast<float>(instance->controller->getParamNormalized(i)))
         << i;
-    if (CControl* knob = i >= 2 ? Control(e, i) : nullptr)  // shown at once, before any idle
+    if (CControl* knob = i >= 2 ? Control(e, i) : nullptr) {  // shown at once, before any idle
       EXPECT_FLOAT_EQ(EngineValue(i), knob->getValueNormalized()) << i;
+    }
   }
   const double modelAfter = instance->controller->getParamNormalized(1);
   EXPECT_EQ(modelAfter != modelBefore ? 1 : 0, handler->Restarts(kParamTitlesChanged));

@@ -135,9 +135,11 @@ TEST_F(PTEditorTest, PresetMenuSelectsTheProgramAndWritesAllEightControls) {
   EXPECT_TRUE(instance->TouchLog().empty());
   host->Pump();
   Idle();
-  for (long i = 2; i <= 8; ++i)
-    if (CControl* control = Control(i))
+  for (long i = 2; i <= 8; ++i) {
+    if (CControl* control = Control(i)) {
       EXPECT_FLOAT_EQ(control->getValueNormalized(), HostControlValue(instance, i)) << i;
+    }
+  }
   w.Paint();
   EXPECT_EQ(DiffersFromDirect(), 0);
   Snapshot("editor-preset-3");

@@ -91,18 +91,18 @@ TEST_F(PTEditorTest, WindowTallerThanTheEditorShowsItAtTheTop) {
   }
 }
 
-TEST_F(PTEditorTest, PartialRepaintDrawsThatPartInPlace) {
+TEST_F(PTEditorTest, PartialRepaintDrawsThatAreaInPlace) {
   CQVLPTSimWindow& w = OpenWindow(kEditorW, static_cast<short>(kEditorH + 30));
-  // Parts whose bottom is not the frame's height land where they belong.
-  const Rect parts[] = {{0, 0, 60, 80}, {100, 20, 180, 150}, {200, 0, kEditorH, kEditorW}};
-  for (const Rect& part : parts) {
-    SCOPED_TRACE(testing::Message() << part.left << "," << part.top << " " << part.right << ","
-                                    << part.bottom);
+  // Areas whose bottom is not the frame's height land where they belong.
+  const Rect areas[] = {{0, 0, 60, 80}, {100, 20, 180, 150}, {200, 0, kEditorH, kEditorW}};
+  for (const Rect& area : areas) {
+    SCOPED_TRACE(testing::Message() << area.left << "," << area.top << " " << area.right << ","
+                                    << area.bottom);
     ClearWindow();
-    EXPECT_EQ(w.Paint(part), 0);
-    const CRect inside(part.left, part.top, part.right, part.bottom);
+    EXPECT_EQ(w.Paint(area), 0);
+    const CRect inside(area.left, area.top, area.right, area.bottom);
     EXPECT_EQ(DiffersFromDirect(inside), 0);
-    // Outside the part the window stays white.
+    // Outside the area the window stays white.
     long outside = 0;
     for (int y = 0; y < kEditorH + 30; ++y)
       for (int x = 0; x < kEditorW; ++x)
