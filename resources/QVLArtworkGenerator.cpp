@@ -83,13 +83,18 @@ RGB LabelColourOn(RGB c) {
   return c.r * 0.3 + c.g * 0.59 + c.b * 0.11 > 0.5 ? kShade : kLight;
 }
 
-void Background500(cairo_t* cr) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, kEditorH);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.25, 0.23, 0.26);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.08, 0.08, 0.09);
+// Fills the whole image with a gradient from top (y 0) to bottom (y height).
+void PaintVerticalGradient(cairo_t* cr, double height, RGB top, RGB bottom) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, height);
+  cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, p);
   cairo_paint(cr);
   cairo_pattern_destroy(p);
+}
+
+void Background500(cairo_t* cr) {
+  PaintVerticalGradient(cr, kEditorH, RGB{0.25, 0.23, 0.26}, RGB{0.08, 0.08, 0.09});
   Text(cr, "Velvet Grind", kEditorW / 2.0, 9.5, 12, true, kLight);
   // A recess behind the menu row.
   Source(cr, kShade, 0.6);
@@ -289,12 +294,7 @@ void Button(cairo_t* cr, bool tick) {
 }
 
 void About(cairo_t* cr) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, kAboutH);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.10, 0.09, 0.12);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.28, 0.10, 0.12);
-  cairo_set_source(cr, p);
-  cairo_paint(cr);
-  cairo_pattern_destroy(p);
+  PaintVerticalGradient(cr, kAboutH, RGB{0.10, 0.09, 0.12}, RGB{0.28, 0.10, 0.12});
   Text(cr, "Velvet Grind", kAboutW / 2.0, 22, 16, true, kLight);
   Text(cr, "Fret Forge", kAboutW / 2.0, 36, 10, false, kMetal);
   // A knob between the upper and lower text lines.

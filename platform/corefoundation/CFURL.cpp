@@ -47,6 +47,20 @@ bool IsPathCharacter(unsigned char c) {
   return c != '\0' && (IsUnreserved(c) || c == '/' || std::strchr("!$&'()*+,;=:@", c) != nullptr);
 }
 
+// Appends a path, writing bytes a path may not hold as %XX.
+void AppendEscapedPath(std::string& text, const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : path) {
+    if (IsPathCharacter(c)) {
+      text += static_cast<char>(c);
+    } else {
+      text += '%';
+      text += kHex[c >> 4];
+      text += kHex[c & 15];
+    }
+  }
+}
+
 }  // namespace
 
 CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef baseURL) {
@@ -67,17 +81,8 @@ CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath,
     path = base + path;
   }
   if (isDirectory && path.back() != '/') path += '/';
-  static const char kHex[] = "0123456789ABCDEF";
   std::string text = "file://";
-  for (unsigned char c : path) {
-    if (IsPathCharacter(c)) {
-      text += static_cast<char>(c);
-    } else {
-      text += '%';
-      text += kHex[c >> 4];
-      text += kHex[c & 15];
-    }
-  }
+  AppendEscapedPath(text, path);
   CFStringRef s = qvlcf::MakeStringFromUTF8(text);  // pure ASCII, always valid
   return s ? new QVLCFURL(s) : nullptr;
 }
@@ -87,18 +92,9 @@ CFStringRef CFURLGetString(CFURLRef url) { return url ? url->text : nullptr; }
 CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef, CFURLRef url,
                                                CFStringRef pathComponent, Boolean isDirectory) {
   if (!url || !pathComponent) return nullptr;
-  static const char kHex[] = "0123456789ABCDEF";
   std::string text = url->text->utf8;
   if (!text.empty() && text.back() != '/') text += '/';
-  for (unsigned char c : pathComponent->utf8) {
-    if (IsPathCharacter(c)) {
-      text += static_cast<char>(c);
-    } else {
-      text += '%';
-      text += kHex[c >> 4];
-      text += kHex[c & 15];
-    }
-  }
+  AppendEscapedPath(text, pathComponent->utf8);
   if (isDirectory && (text.empty() || text.back() != '/')) text += '/';
   CFStringRef s = qvlcf::MakeStringFromUTF8(text);  // ASCII only
   return s ? new QVLCFURL(s) : nullptr;

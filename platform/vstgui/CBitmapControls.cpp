@@ -5,29 +5,28 @@
 
 namespace VSTGUI {
 
-namespace {
-void DrawFrame(CDrawContext* context, CBitmap* bitmap, const CRect& size, const CPoint& offset,
-               CCoord heightOfOneImage, int32 frame, float alpha) {
-  if (!bitmap) return;
-  bitmap->draw(context, size, CPoint(offset.x, offset.y + heightOfOneImage * frame), alpha);
+QVLStripControl::QVLStripControl(const CRect& s, CControlListener* l, int32 t, int32 n, CCoord h,
+                                 CBitmap* bg, const CPoint& o)
+    : CControl(s, l, t, bg), offset(o), subPixmaps(n), heightOfOneImage(h) {}
+
+void QVLStripControl::draw(CDrawContext* context) {
+  if (background) {
+    const int32 frame = frameIndex(getValueNormalized(), subPixmaps);
+    background->draw(context, size, CPoint(offset.x, offset.y + heightOfOneImage * frame),
+                     alphaValue);
+  }
+  setDirty(false);
 }
-}  // namespace
 
 // Kick button -------------------------------------------------------------------------------
 
 CKickButton::CKickButton(const CRect& s, CControlListener* l, int32 t, CCoord h, CBitmap* bg,
                          const CPoint& o)
-    : CControl(s, l, t, bg), offset(o), heightOfOneImage(h) {}
+    : QVLStripControl(s, l, t, 2, h, bg, o) {}
 
 CKickButton::CKickButton(const CRect& s, CControlListener* l, int32 t, CBitmap* bg,
                          const CPoint& o)
     : CKickButton(s, l, t, bg ? bg->getHeight() / 2 : 0, bg, o) {}
-
-void CKickButton::draw(CDrawContext* context) {
-  DrawFrame(context, background, size, offset, heightOfOneImage,
-            getValueNormalized() >= 0.5f ? 1 : 0, alphaValue);
-  setDirty(false);
-}
 
 CMouseEventResult CKickButton::onMouseDown(CPoint&, const CButtonState& buttons) {
   if (!(buttons & kLButton)) return kMouseEventNotHandled;
@@ -73,13 +72,7 @@ bool CKickButton::isTypeOf(const char* type) const {
 
 CMovieBitmap::CMovieBitmap(const CRect& s, CControlListener* l, int32 t, int32 n, CCoord h,
                            CBitmap* bg, const CPoint& o)
-    : CControl(s, l, t, bg), offset(o), subPixmaps(n), heightOfOneImage(h) {}
-
-void CMovieBitmap::draw(CDrawContext* context) {
-  DrawFrame(context, background, size, offset, heightOfOneImage,
-            frameIndex(getValueNormalized(), subPixmaps), alphaValue);
-  setDirty(false);
-}
+    : QVLStripControl(s, l, t, n, h, bg, o) {}
 
 CMouseEventResult CMovieBitmap::onMouseDown(CPoint&, const CButtonState&) {
   return kMouseEventNotHandled;
@@ -93,14 +86,8 @@ bool CMovieBitmap::isTypeOf(const char* type) const {
 
 CAnimKnob::CAnimKnob(const CRect& s, CControlListener* l, int32 t, int32 n, CCoord h,
                      CBitmap* bg, const CPoint& o)
-    : CControl(s, l, t, bg), offset(o), subPixmaps(n), heightOfOneImage(h) {
+    : QVLStripControl(s, l, t, n, h, bg, o) {
   setWheelInc(0.01f);
-}
-
-void CAnimKnob::draw(CDrawContext* context) {
-  DrawFrame(context, background, size, offset, heightOfOneImage,
-            frameIndex(getValueNormalized(), subPixmaps), alphaValue);
-  setDirty(false);
 }
 
 double CAnimKnob::angleOf(const CPoint& where) const {

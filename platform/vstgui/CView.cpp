@@ -194,34 +194,43 @@ CView* CViewContainer::getViewAt(const CPoint& where) const {
   return nullptr;
 }
 
-CMouseEventResult CViewContainer::deliverMouseDown(CPoint where, const CButtonState& buttons,
-                                                   CView** taker) {
-  *taker = nullptr;
+template <class Visit>
+bool CViewContainer::visitTopDown(const CPoint& where, Visit visit) {
   const CRect bounds = contentBounds();
-  if (!bounds.pointInside(where)) return kMouseEventNotHandled;
+  if (!bounds.pointInside(where)) return false;
   const CPoint local(where.x - bounds.left, where.y - bounds.top);
   // The list may change while a view reports; walk a copy, each view held while it runs.
   std::vector<CView*> list = children;
   for (CView* v : list) v->remember();
-  CMouseEventResult result = kMouseEventNotHandled;
-  for (auto it = list.rbegin(); it != list.rend() && !*taker; ++it) {
+  bool done = false;
+  for (auto it = list.rbegin(); it != list.rend() && !done; ++it) {
     CView* v = *it;
     if (v->parentView != this || !v->isVisible() || !v->getMouseEnabled()) continue;
-    if (CViewContainer* c = dynamic_cast<CViewContainer*>(v)) {
-      CMouseEventResult r = c->deliverMouseDown(local, buttons, taker);
-      if (*taker) result = r;
-      continue;
-    }
-    if (!v->hitTest(local)) continue;
-    CPoint p = local;
-    CMouseEventResult r = v->onMouseDown(p, buttons);
-    if (r == kMouseEventHandled || r == kMouseDownEventHandledButDontNeedMovedOrUpEvents) {
-      result = r;
-      *taker = v;
-      v->remember();  // for the caller
-    }
+    CViewContainer* c = dynamic_cast<CViewContainer*>(v);
+    if (c || v->hitTest(local)) done = visit(v, c, local);
   }
   for (CView* v : list) v->forget();
+  return done;
+}
+
+CMouseEventResult CViewContainer::deliverMouseDown(CPoint where, const CButtonState& buttons,
+                                                   CView** taker) {
+  *taker = nullptr;
+  CMouseEventResult result = kMouseEventNotHandled;
+  visitTopDown(where, [&](CView* v, CViewContainer* c, const CPoint& local) {
+    if (c) {
+      const CMouseEventResult r = c->deliverMouseDown(local, buttons, taker);
+      if (*taker) result = r;
+      return *taker != nullptr;
+    }
+    CPoint p = local;
+    const CMouseEventResult r = v->onMouseDown(p, buttons);
+    if (r != kMouseEventHandled && r != kMouseDownEventHandledButDontNeedMovedOrUpEvents) return false;
+    result = r;
+    *taker = v;
+    v->remember();  // for the caller
+    return true;
+  });
   return result;
 }
 
@@ -233,19 +242,9 @@ CMouseEventResult CViewContainer::onMouseDown(CPoint& where, const CButtonState&
 }
 
 bool CViewContainer::onWheel(const CPoint& where, float distance, const CButtonState& buttons) {
-  const CRect bounds = contentBounds();
-  if (!bounds.pointInside(where)) return false;
-  const CPoint local(where.x - bounds.left, where.y - bounds.top);
-  std::vector<CView*> list = children;
-  for (CView* v : list) v->remember();
-  bool used = false;
-  for (auto it = list.rbegin(); it != list.rend() && !used; ++it) {
-    CView* v = *it;
-    if (v->parentView != this || !v->isVisible() || !v->getMouseEnabled()) continue;
-    if (dynamic_cast<CViewContainer*>(v) || v->hitTest(local)) used = v->onWheel(local, distance, buttons);
-  }
-  for (CView* v : list) v->forget();
-  return used;
+  return visitTopDown(where, [&](CView* v, CViewContainer*, const CPoint& local) {
+    return v->onWheel(local, distance, buttons);
+  });
 }
 
 bool CViewContainer::isTypeOf(const char* type) const {

@@ -141,6 +141,11 @@ class CViewContainer : public CView {
   // The rectangle the children's coordinates are relative to, in the holder's coordinates (a
   // frame's children are in frame coordinates, whatever the frame's own rectangle).
   virtual CRect contentBounds() const { return size; }
+  // Calls visit(view, view as container or null, point in the children's coordinates) for the
+  // visible, mouse-enabled children under the point (every container child, the others by their
+  // mouseable area), top to bottom, until it answers true; answers whether one did.
+  template <class Visit>
+  bool visitTopDown(const CPoint& where, Visit visit);
   // Draws the background and the children in the container's own coordinates.
   void drawContents(CDrawContext* context, const CRect& updateRect);
   std::vector<CView*> children;
