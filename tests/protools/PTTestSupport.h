@@ -4,10 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,24 +21,6 @@
 namespace pttest {
 
 enum Type { kStereo = 0, kMono = 1, kAudioSuite = 2 };
-
-// Points VG_PRESET_DIR and XDG_DATA_HOME at a temporary folder for the whole test program.
-class PresetFolderEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    std::string pattern = "/tmp/vg-pt-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
-    setenv("VG_PRESET_DIR", path_.c_str(), 1);
-    setenv("XDG_DATA_HOME", path_.c_str(), 1);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-
- private:
-  std::string path_;
-};
 
 inline std::unique_ptr<CQVLPTSimHost> LoadInProcess() {
   std::string error;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/corefoundation/CFRunLoop.h"
+#include "tests/QVLTestHome.h"
 #include "tools/ptsim/CQVLPTSimHost.h"
 #include "tools/ptsim/CQVLPTSimInstance.h"
 #include "tools/ptsim/CQVLPTSimWindow.h"
@@ -94,11 +95,17 @@ TEST_F(ProToolsEditorBundleTest, EditorOpensDrawsFollowsTheHostAndDrivesControls
 
 }  // namespace
 
-// The bundle draws with the system's cairo and fontconfig, which this program shares: their
-// caches are released at the end, after the bundle's editors are gone, for the leak checker.
+// The program runs in a temporary home (it shares the platform frameworks with the bundle, so
+// it takes only the home from the common test set-up). The bundle draws with the system's cairo
+// and fontconfig, which this program shares: their caches are released at the end, after the
+// bundle's editors are gone, for the leak checker.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
+  int result = 2;
+  {
+    const qvltest::TemporaryHome home("vg-pt-editor-bundle");
+    if (home.made()) result = RUN_ALL_TESTS();
+  }
   cairo_debug_reset_static_data();
   FcFini();
   return result;
