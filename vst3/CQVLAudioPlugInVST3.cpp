@@ -6,6 +6,7 @@
 #include <new>
 
 #include "editor/QVLEditorMessages.h"
+#include "vst3/QVLVST3Guarded.h"
 #include "vst3/QVLVST3Messages.h"
 
 namespace Steinberg {
@@ -146,7 +147,7 @@ void CQVLAudioPlugInVST3::checkChangesInDSP() {
 tresult CQVLAudioPlugInVST3::receiveText(const char*) { return kResultOk; }
 
 tresult CQVLAudioPlugInVST3::initialize(FUnknown* context) {
-  try {
+  return QVLGuarded([&]() -> tresult {
     tresult result = Component::initialize(context);
     if (result != kResultOk) return result;
     std::vector<AudioBus> inputs{MakeBus(u"Stereo In", SpeakerArr::kStereo)};
@@ -154,11 +155,7 @@ tresult CQVLAudioPlugInVST3::initialize(FUnknown* context) {
     audioInputs.swap(inputs);
     audioOutputs.swap(outputs);
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kInternalError;
-  }
+  });
 }
 
 tresult CQVLAudioPlugInVST3::terminate() {
@@ -173,7 +170,7 @@ tresult CQVLAudioPlugInVST3::setActive(TBool state) { return Component::setActiv
 
 tresult CQVLAudioPlugInVST3::setState(IBStream* state) {
   if (!state) return kInvalidArgument;
-  try {
+  return QVLGuarded([&]() -> tresult {
     if (!engine) return kResultFalse;
     const long first = engine->GetFirstParameterIndex();
     const long count = engine->GetNumParameters();
@@ -190,16 +187,12 @@ tresult CQVLAudioPlugInVST3::setState(IBStream* state) {
       engine->SetVSTParameter(first + i, control, nullptr, unused);
     }
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kInternalError;
-  }
+  });
 }
 
 tresult CQVLAudioPlugInVST3::getState(IBStream* state) {
   if (!state) return kInvalidArgument;
-  try {
+  return QVLGuarded([&]() -> tresult {
     if (!engine) return kResultFalse;
     const long first = engine->GetFirstParameterIndex();
     const long count = engine->GetNumParameters();
@@ -212,11 +205,7 @@ tresult CQVLAudioPlugInVST3::getState(IBStream* state) {
         return kResultFalse;
     }
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kInternalError;
-  }
+  });
 }
 
 // ---- Buses and set-up -------------------------------------------------------------------------
@@ -261,18 +250,14 @@ tresult CQVLAudioPlugInVST3::ApplyBusArrangements(SpeakerArrangement* inputs, in
 
 tresult CQVLAudioPlugInVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                 SpeakerArrangement* outputs, int32 numOuts) {
-  try {
+  return QVLGuarded([&]() -> tresult {
     return ApplyBusArrangements(inputs, numIns, outputs, numOuts, false);
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kInternalError;
-  }
+  });
 }
 
 tresult CQVLAudioPlugInVST3::setupProcessing(ProcessSetup& setup) {
   if (setup.maxSamplesPerBlock < 0) return kInvalidArgument;
-  try {
+  return QVLGuarded([&]() -> tresult {
     if (!(setup.sampleRate == sampleRate)) {  // an unordered stored rate counts as different
       sampleRate = setup.sampleRate;
       if (engine) engine->SetSampleRate(sampleRate);
@@ -286,11 +271,7 @@ tresult CQVLAudioPlugInVST3::setupProcessing(ProcessSetup& setup) {
       if (engine) engine->SetBlockSize(maxBlockSize);
     }
     return AudioEffect::setupProcessing(setup);
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kInternalError;
-  }
+  });
 }
 
 // ---- Processing -------------------------------------------------------------------------------
@@ -480,7 +461,7 @@ bool CQVLAudioPlugInVST3::HandlePresetMessage(IAttributeList& attributes) {
 
 tresult CQVLAudioPlugInVST3::notify(IMessage* message) {
   if (!message) return kInvalidArgument;
-  try {
+  return QVLGuarded([&]() -> tresult {
     FIDString id = message->getMessageID();
     IAttributeList* attributes = message->getAttributes();
     if (engine && attributes && id) {
@@ -540,11 +521,7 @@ tresult CQVLAudioPlugInVST3::notify(IMessage* message) {
       }
     }
     return AudioEffect::notify(message);
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kInternalError;
-  }
+  });
 }
 
 }  // namespace Vst

@@ -4,6 +4,7 @@
 
 #include "engine/CQVLFretForgePlugInDSP.h"
 #include "vst3/QVLFretForgeVST3IDs.h"
+#include "vst3/QVLVST3Guarded.h"
 
 namespace Steinberg {
 namespace Vst {
@@ -37,13 +38,9 @@ tresult CQVLFretForgeVST3::initialize(FUnknown* context) {
 
 tresult CQVLFretForgeVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                               SpeakerArrangement* outputs, int32 numOuts) {
-  try {
+  return QVLGuarded([&]() -> tresult {
     return ApplyBusArrangements(inputs, numIns, outputs, numOuts, true);
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kInternalError;
-  }
+  });
 }
 
 void CQVLFretForgeVST3::PreProcess(ProcessData&) {}

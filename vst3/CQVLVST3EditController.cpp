@@ -11,6 +11,7 @@
 #include "editor/QVLSDKControllerFactory.h"
 #include "vst3/CQVLVST3Controller.h"
 #include "platform/vst3/sdk/ustring.h"
+#include "vst3/QVLVST3Guarded.h"
 #include "vst3/QVLVST3Messages.h"
 
 namespace Steinberg {
@@ -118,7 +119,7 @@ tresult CQVLVST3EditController::getMidiControllerAssignment(int32, int16, CtrlNu
 
 tresult CQVLVST3EditController::setComponentState(IBStream* state) {
   if (!state) return kResultOk;
-  try {
+  return QVLGuarded([&]() -> tresult {
     const long first = paramInfo ? paramInfo->GetFirstParameterIndex() : 0;
     for (uint32 i = 0; i < parameterCount; ++i) {
       unsigned char bytes[4] = {0, 0, 0, 0};
@@ -131,11 +132,7 @@ tresult CQVLVST3EditController::setComponentState(IBStream* state) {
       setParamNormalized(static_cast<ParamID>(first + static_cast<long>(i)), control);
     }
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kInternalError;
-  }
+  });
 }
 
 tresult CQVLVST3EditController::setState(IBStream* state) {
@@ -359,7 +356,7 @@ tresult CQVLVST3EditController::HandleSync(IAttributeList& attributes) {
 
 tresult CQVLVST3EditController::notify(IMessage* message) {
   if (!message) return kInvalidArgument;
-  try {
+  return QVLGuarded([&]() -> tresult {
     FIDString id = message->getMessageID();
     IAttributeList* attributes = message->getAttributes();
     if (!id || !attributes) return kResultFalse;
@@ -404,11 +401,7 @@ tresult CQVLVST3EditController::notify(IMessage* message) {
     }
     if (QVLIsMessage(id, kQVLMsgGetCustomFloatData)) return HandleFloatReply(*attributes);
     return kResultFalse;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  } catch (...) {
-    return kInternalError;
-  }
+  });
 }
 
 }  // namespace Vst
