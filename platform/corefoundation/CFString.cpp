@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/corefoundation/QVLCFString.h"
+#include "platform/corefoundation/QVLUTF8.h"
 
 namespace {
 
@@ -26,24 +27,6 @@ constexpr char32_t kMacRomanHigh[128] = {
     0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,  // 0xF0
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,  // 0xF8
 };
-
-void AppendUTF8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Decodes the character at bytes[i] of valid UTF-8 and advances i.
 char32_t NextCodePoint(const std::string& bytes, size_t& i) {
@@ -70,7 +53,8 @@ namespace qvlcf {
 std::string MacRomanToUTF8(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (unsigned char c : bytes) AppendUTF8(out, c < 0x80 ? char32_t(c) : kMacRomanHigh[c - 0x80]);
+  for (unsigned char c : bytes)
+    qvlutf8::AppendUTF8(out, c < 0x80 ? char32_t(c) : kMacRomanHigh[c - 0x80]);
   return out;
 }
 

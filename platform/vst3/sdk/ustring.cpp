@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/corefoundation/QVLUTF8.h"
+
 namespace Steinberg {
 
 void QVLWidenToUTF16(const std::string& text, char16* dst, std::size_t capacity) {
@@ -10,28 +12,6 @@ void QVLWidenToUTF16(const std::string& text, char16* dst, std::size_t capacity)
   for (std::size_t i = 0; i < n; ++i) dst[i] = static_cast<char16>(static_cast<unsigned char>(text[i]));
   for (std::size_t i = n; i < capacity; ++i) dst[i] = 0;
 }
-
-namespace {
-
-void AppendUTF8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
 
 std::string QVLUTF16ToUTF8(const char16* text, std::size_t maxUnits) {
   std::string out;
@@ -45,7 +25,7 @@ std::string QVLUTF16ToUTF8(const char16* text, std::size_t maxUnits) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    AppendUTF8(out, c);
+    qvlutf8::AppendUTF8(out, c);
   }
   return out;
 }

@@ -1,0 +1,28 @@
+// Writing one Unicode code point as UTF-8, shared by the string stand-ins (Core Foundation
+// strings, the VST3 string helpers). Header-only and inline, so every bundle that uses it keeps
+// its own hidden copy.
+#pragma once
+#include <string>
+
+namespace qvlutf8 {
+
+// Appends `c` (at most U+10FFFF) to `out` in one to four bytes.
+inline void AppendUTF8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace qvlutf8
