@@ -5,6 +5,27 @@
 namespace Steinberg {
 namespace Vst {
 
+namespace {
+
+// The bus at `index` of a list, or null when there is no such list or no such bus.
+AudioBus* BusAt(std::vector<AudioBus>* list, int32 index) {
+  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return nullptr;
+  return &(*list)[static_cast<std::size_t>(index)];
+}
+
+AudioBus* AddBus(std::vector<AudioBus>& list, const TChar* name, SpeakerArrangement arr,
+                 BusType type, int32 flags) {
+  AudioBus bus;
+  bus.name = name ? std::u16string(name) : std::u16string();
+  bus.busType = type;
+  bus.flags = flags;
+  bus.arrangement = arr;
+  list.push_back(bus);
+  return &list.back();
+}
+
+}  // namespace
+
 Component::Component() = default;
 
 tresult Component::queryInterface(const TUID iid, void** obj) {
@@ -44,9 +65,9 @@ int32 Component::getBusCount(MediaType type, BusDirection dir) {
 }
 
 tresult Component::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
-  std::vector<AudioBus>* list = busList(type, dir);
-  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kInvalidArgument;
-  const AudioBus& b = (*list)[static_cast<std::size_t>(index)];
+  const AudioBus* found = BusAt(busList(type, dir), index);
+  if (!found) return kInvalidArgument;
+  const AudioBus& b = *found;
   std::memset(&bus, 0, sizeof(BusInfo));
   bus.mediaType = type;
   bus.direction = dir;
@@ -61,9 +82,9 @@ tresult Component::getBusInfo(MediaType type, BusDirection dir, int32 index, Bus
 tresult Component::getRoutingInfo(RoutingInfo&, RoutingInfo&) { return kNotImplemented; }
 
 tresult Component::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
-  std::vector<AudioBus>* list = busList(type, dir);
-  if (!list || index < 0 || index >= static_cast<int32>(list->size())) return kInvalidArgument;
-  (*list)[static_cast<std::size_t>(index)].active = state != 0;
+  AudioBus* bus = BusAt(busList(type, dir), index);
+  if (!bus) return kInvalidArgument;
+  bus->active = state != 0;
   return kResultOk;
 }
 
@@ -77,24 +98,12 @@ tresult Component::getState(IBStream*) { return kNotImplemented; }
 
 AudioBus* Component::addAudioInput(const TChar* name, SpeakerArrangement arr, BusType type,
                                    int32 flags) {
-  AudioBus bus;
-  bus.name = name ? std::u16string(name) : std::u16string();
-  bus.busType = type;
-  bus.flags = flags;
-  bus.arrangement = arr;
-  audioInputs.push_back(bus);
-  return &audioInputs.back();
+  return AddBus(audioInputs, name, arr, type, flags);
 }
 
 AudioBus* Component::addAudioOutput(const TChar* name, SpeakerArrangement arr, BusType type,
                                     int32 flags) {
-  AudioBus bus;
-  bus.name = name ? std::u16string(name) : std::u16string();
-  bus.busType = type;
-  bus.flags = flags;
-  bus.arrangement = arr;
-  audioOutputs.push_back(bus);
-  return &audioOutputs.back();
+  return AddBus(audioOutputs, name, arr, type, flags);
 }
 
 void Component::removeAudioBusses() {
