@@ -79,72 +79,84 @@ tresult HostAttributeList::queryInterface(const TUID iid, void** obj) {
   return Answer<IAttributeList>(this, iid, obj);
 }
 
-tresult HostAttributeList::setInt(AttrID id, int64 value) {
+namespace {
+
+using Value = HostAttributeList::Value;
+using Values = std::map<std::string, Value>;
+
+// Stores `content` in the `field` of a fresh value of `kind` under `id`.
+template <class T>
+tresult Put(Values& values, IAttributeList::AttrID id, Value::Kind kind, T Value::*field,
+            T content) {
   if (!id) return kInvalidArgument;
   Value v;
-  v.kind = Value::kInt;
-  v.i = value;
-  values[id] = v;
+  v.kind = kind;
+  v.*field = std::move(content);
+  values[id] = std::move(v);
   return kResultOk;
+}
+
+// The value stored under `id` when it is of `kind`, else null.
+const Value* Find(const Values& values, IAttributeList::AttrID id, Value::Kind kind) {
+  auto it = id ? values.find(id) : values.end();
+  return it == values.end() || it->second.kind != kind ? nullptr : &it->second;
+}
+
+// Copies the `field` of the value of `kind` under `id` to `content`.
+template <class T>
+tresult Take(const Values& values, IAttributeList::AttrID id, Value::Kind kind, T Value::*field,
+             T& content) {
+  const Value* v = Find(values, id, kind);
+  if (!v) return kResultFalse;
+  content = v->*field;
+  return kResultOk;
+}
+
+}  // namespace
+
+tresult HostAttributeList::setInt(AttrID id, int64 value) {
+  return Put(values, id, Value::kInt, &Value::i, value);
 }
 
 tresult HostAttributeList::getInt(AttrID id, int64& value) {
-  auto it = id ? values.find(id) : values.end();
-  if (it == values.end() || it->second.kind != Value::kInt) return kResultFalse;
-  value = it->second.i;
-  return kResultOk;
+  return Take(values, id, Value::kInt, &Value::i, value);
 }
 
 tresult HostAttributeList::setFloat(AttrID id, double value) {
-  if (!id) return kInvalidArgument;
-  Value v;
-  v.kind = Value::kFloat;
-  v.f = value;
-  values[id] = v;
-  return kResultOk;
+  return Put(values, id, Value::kFloat, &Value::f, value);
 }
 
 tresult HostAttributeList::getFloat(AttrID id, double& value) {
-  auto it = id ? values.find(id) : values.end();
-  if (it == values.end() || it->second.kind != Value::kFloat) return kResultFalse;
-  value = it->second.f;
-  return kResultOk;
+  return Take(values, id, Value::kFloat, &Value::f, value);
 }
 
 tresult HostAttributeList::setString(AttrID id, const TChar* string) {
-  if (!id || !string) return kInvalidArgument;
-  Value v;
-  v.kind = Value::kString;
-  v.s = string;
-  values[id] = v;
-  return kResultOk;
+  if (!string) return kInvalidArgument;
+  return Put(values, id, Value::kString, &Value::s, std::u16string(string));
 }
 
 tresult HostAttributeList::getString(AttrID id, TChar* string, uint32 sizeInBytes) {
-  auto it = id ? values.find(id) : values.end();
-  if (it == values.end() || it->second.kind != Value::kString || !string) return kResultFalse;
+  const Value* v = Find(values, id, Value::kString);
+  if (!v || !string) return kResultFalse;
   const uint32 units = sizeInBytes / sizeof(TChar);
   if (units == 0) return kResultFalse;
-  const size_t n = std::min<size_t>(it->second.s.size(), units - 1);
-  std::memcpy(string, it->second.s.data(), n * sizeof(TChar));
+  const size_t n = std::min<size_t>(v->s.size(), units - 1);
+  std::memcpy(string, v->s.data(), n * sizeof(TChar));
   string[n] = 0;
   return kResultOk;
 }
 
 tresult HostAttributeList::setBinary(AttrID id, const void* data, uint32 sizeInBytes) {
-  if (!id) return kInvalidArgument;
-  Value v;
-  v.kind = Value::kBinary;
-  if (data && sizeInBytes) v.bytes.assign(static_cast<const char*>(data), sizeInBytes);
-  values[id] = v;
-  return kResultOk;
+  std::string bytes;
+  if (data && sizeInBytes) bytes.assign(static_cast<const char*>(data), sizeInBytes);
+  return Put(values, id, Value::kBinary, &Value::bytes, std::move(bytes));
 }
 
 tresult HostAttributeList::getBinary(AttrID id, const void*& data, uint32& sizeInBytes) {
-  auto it = id ? values.find(id) : values.end();
-  if (it == values.end() || it->second.kind != Value::kBinary) return kResultFalse;
-  data = it->second.bytes.data();
-  sizeInBytes = static_cast<uint32>(it->second.bytes.size());
+  const Value* v = Find(values, id, Value::kBinary);
+  if (!v) return kResultFalse;
+  data = v->bytes.data();
+  sizeInBytes = static_cast<uint32>(v->bytes.size());
   return kResultOk;
 }
 
