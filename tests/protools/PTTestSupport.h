@@ -29,6 +29,23 @@ inline std::unique_ptr<CQVLPTSimHost> LoadInProcess() {
   return host;
 }
 
+// The in-process host with two instances made at one sample rate; an instance is null when
+// the host could not be loaded or could not make it.
+struct HostWithTwoInstances {
+  std::unique_ptr<CQVLPTSimHost> host;
+  CQVLPTSimInstance* first = nullptr;
+  CQVLPTSimInstance* second = nullptr;
+};
+
+inline HostWithTwoInstances LoadWithTwoInstances(Type first, Type second, int32_t sampleRate) {
+  HostWithTwoInstances loaded;
+  loaded.host = LoadInProcess();
+  if (!loaded.host) return loaded;
+  loaded.first = loaded.host->CreateInstance(first, sampleRate);
+  loaded.second = loaded.host->CreateInstance(second, sampleRate);
+  return loaded;
+}
+
 inline CQVLAudioPlugInPT* Process(CQVLPTSimInstance* instance) {
   return dynamic_cast<CQVLAudioPlugInPT*>(static_cast<CEffectProcess*>(instance->ProcessObject()));
 }

@@ -14,10 +14,7 @@ namespace {
 using namespace pttest;
 
 TEST(ProToolsConcurrencyTest, RealTimeRendersBesideUserInterfaceCalls) {
-  auto host = LoadInProcess();
-  ASSERT_TRUE(host);
-  CQVLPTSimInstance* stereo = host->CreateInstance(kStereo, 48000);
-  CQVLPTSimInstance* mono = host->CreateInstance(kMono, 48000);
+  auto [host, stereo, mono] = LoadWithTwoInstances(kStereo, kMono, 48000);
   ASSERT_TRUE(stereo && mono);
   const std::vector<unsigned char> chunk = stereo->SaveChunk();
   CQVLPTSimRealtimeThread rtStereo(*stereo, 2, 256);

@@ -9,10 +9,7 @@ namespace {
 using namespace pttest;
 
 TEST(TempoRampTest, RampRendersLikeAConstantTempo) {
-  auto host = LoadInProcess();
-  ASSERT_TRUE(host);
-  CQVLPTSimInstance* ramp = host->CreateInstance(kStereo, 48000);
-  CQVLPTSimInstance* steady = host->CreateInstance(kStereo, 48000);
+  auto [host, ramp, steady] = LoadWithTwoInstances(kStereo, kStereo, 48000);
   ASSERT_TRUE(ramp && steady);
   for (CQVLPTSimInstance* instance : {ramp, steady}) {
     instance->SetNormalised(2, 2.0 / 7.0);
