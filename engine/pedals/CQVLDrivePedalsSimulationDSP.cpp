@@ -85,36 +85,3 @@ void CQVLDrivePedalsSimulationDSP::changeParameterProperties(int forModel) {
   }
 }
 
-// The designs run at the rate of the chains, L x base rate.
-void CQVLDrivePedalsSimulationDSP::DesignCoefsInputFilter(double* b, double* a, int forModel) {
-  QVLPedalFilterDesigns::DesignCoefsInputFilter(b, a, forModel, GetHighRate());
-}
-void CQVLDrivePedalsSimulationDSP::DesignCoefsGainFilter(double* b, double* a, float pot,
-                                                         int forModel) {
-  QVLPedalFilterDesigns::DesignCoefsGainFilter(b, a, pot, forModel, GetHighRate());
-}
-void CQVLDrivePedalsSimulationDSP::DesignCoefsToneFilter(double* b, double* a, float tone,
-                                                         int forModel) {
-  QVLPedalFilterDesigns::DesignCoefsToneFilter(b, a, tone, forModel, GetHighRate());
-}
-void CQVLDrivePedalsSimulationDSP::DesignCoefsOutputFilter(double* b, double* a, float level,
-                                                           int forModel) {
-  QVLPedalFilterDesigns::DesignCoefsOutputFilter(b, a, level, forModel, GetHighRate());
-}
-void CQVLDrivePedalsSimulationDSP::DesignCoefsBTFilter(double* b, double* a, float bass,
-                                                       float treble) {
-  QVLPedalFilterDesigns::DesignCoefsBTFilter(b, a, bass, treble, GetHighRate());
-}
-void CQVLDrivePedalsSimulationDSP::DesignCoefsMidFilter(double* b, double* a, float level,
-                                                        float frequency) {
-  QVLPedalFilterDesigns::DesignCoefsMidFilter(b, a, level, frequency, GetHighRate());
-}
-void CQVLDrivePedalsSimulationDSP::DesignCoefsOP1Filter(double* b, double* a) {
-  QVLPedalFilterDesigns::DesignCoefsOP1Filter(b, a, GetHighRate());
-}
-void CQVLDrivePedalsSimulationDSP::DesignCoefsPostDistFilter(double* b, double* a) {
-  QVLPedalFilterDesigns::DesignCoefsPostDistFilter(b, a, GetHighRate());
-}
-void CQVLDrivePedalsSimulationDSP::DesignCoefsOP3Filter(double* b, double* a) {
-  QVLPedalFilterDesigns::DesignCoefsOP3Filter(b, a, GetHighRate());
-}

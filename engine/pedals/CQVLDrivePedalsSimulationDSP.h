@@ -20,6 +20,7 @@
 #include "engine/CQVLDSPAlgInterface.h"
 #include "engine/pedals/CQVLAnalogSimulation.h"
 #include "engine/pedals/PolyphaseResampler.h"
+#include "engine/pedals/QVLPedalFilterDesigns.h"
 #include "engine/pedals/QVLPedalModels.h"
 
 class CQVLFQDiodeLimiterSimulation;
@@ -206,3 +207,39 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   std::unique_ptr<CQVLFQDiodeLimiterSimulation> limiter;
   unsigned long designCount = 0;
 };
+
+// The designs run at the rate of the chains, L x base rate (inline: the gliding knobs call them
+// once per sample).
+inline void CQVLDrivePedalsSimulationDSP::DesignCoefsInputFilter(double* b, double* a,
+                                                                 int forModel) {
+  QVLPedalFilterDesigns::DesignCoefsInputFilter(b, a, forModel, GetHighRate());
+}
+inline void CQVLDrivePedalsSimulationDSP::DesignCoefsGainFilter(double* b, double* a, float pot,
+                                                         int forModel) {
+  QVLPedalFilterDesigns::DesignCoefsGainFilter(b, a, pot, forModel, GetHighRate());
+}
+inline void CQVLDrivePedalsSimulationDSP::DesignCoefsToneFilter(double* b, double* a, float tone,
+                                                         int forModel) {
+  QVLPedalFilterDesigns::DesignCoefsToneFilter(b, a, tone, forModel, GetHighRate());
+}
+inline void CQVLDrivePedalsSimulationDSP::DesignCoefsOutputFilter(double* b, double* a, float level,
+                                                           int forModel) {
+  QVLPedalFilterDesigns::DesignCoefsOutputFilter(b, a, level, forModel, GetHighRate());
+}
+inline void CQVLDrivePedalsSimulationDSP::DesignCoefsBTFilter(double* b, double* a, float bass,
+                                                       float treble) {
+  QVLPedalFilterDesigns::DesignCoefsBTFilter(b, a, bass, treble, GetHighRate());
+}
+inline void CQVLDrivePedalsSimulationDSP::DesignCoefsMidFilter(double* b, double* a, float level,
+                                                        float frequency) {
+  QVLPedalFilterDesigns::DesignCoefsMidFilter(b, a, level, frequency, GetHighRate());
+}
+inline void CQVLDrivePedalsSimulationDSP::DesignCoefsOP1Filter(double* b, double* a) {
+  QVLPedalFilterDesigns::DesignCoefsOP1Filter(b, a, GetHighRate());
+}
+inline void CQVLDrivePedalsSimulationDSP::DesignCoefsPostDistFilter(double* b, double* a) {
+  QVLPedalFilterDesigns::DesignCoefsPostDistFilter(b, a, GetHighRate());
+}
+inline void CQVLDrivePedalsSimulationDSP::DesignCoefsOP3Filter(double* b, double* a) {
+  QVLPedalFilterDesigns::DesignCoefsOP3Filter(b, a, GetHighRate());
+}

@@ -64,13 +64,22 @@ void Store(const double b[6], const double a[6], QVLFilterStage<T, kOrder>& stag
   QVLPedalFilterDesigns::StoreFilterDesign(b, a, kOrder, stage.gain, stage.c, stage.a);
 }
 
-// Takes over another stage's design (not its states).
-template <typename T, int kOrder>
-void CopyDesign(const QVLFilterStage<T, kOrder>& from, QVLFilterStage<T, kOrder>& to) {
-  to.gain = from.gain;
-  for (int k = 0; k < kOrder; ++k) {
-    to.c[k] = from.c[k];
-    to.a[k] = from.a[k];
+// Stores a design given as pairs (b[k], a[k]) in one or more stages of the same form: the values
+// StoreFilterDesign gives, computed once and written from registers (a stage read back right
+// after it was written would wait for the store).
+template <typename T, int kOrder, typename... More>
+inline void StorePairs(const QVLAnalogSimulationDetail::QVLDesignPairs& d,
+                       QVLFilterStage<T, kOrder>& first, More&... more) {
+  T gain;
+  T c[kOrder];
+  T a[kOrder];
+  QVLPedalFilterDesigns::StoreFilterDesign(d, kOrder, gain, c, a);
+  for (QVLFilterStage<T, kOrder>* stage : {&first, &more...}) {
+    stage->gain = gain;
+    for (int k = 0; k < kOrder; ++k) {
+      stage->c[k] = c[k];
+      stage->a[k] = a[k];
+    }
   }
 }
 
@@ -272,11 +281,11 @@ void CQVLDrivePedalsSimulationDSP::SetUpLimiter(int forModel) {
   limiter->SetValues(c.type, c.R1, c.R2, rpot, c.C1, c.C2);
 }
 
-bool CQVLDrivePedalsSimulationDSP::KnobMoved(int knob) const {
+inline bool CQVLDrivePedalsSimulationDSP::KnobMoved(int knob) const {
   return std::fabs(knobs[knob].target - knobs[knob].smoothed) > kKnobMoveThreshold;
 }
 
-void CQVLDrivePedalsSimulationDSP::SmootherStep(int knob) {
+inline void CQVLDrivePedalsSimulationDSP::SmootherStep(int knob) {
   KnobRecord& r = knobs[knob];
   const float before = r.smoothed;
   const float v = r.target * SmootherB0();
@@ -307,10 +316,10 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
     if (pedal->stages.gain) {
       const float s = knobs[0].smoothed;
       const double pot = GetLogPot(pedal->gainTaperReversed ? 1.0f - s : s, 10.0f);
-      ZeroDesign(b, a);
-      DesignCoefsGainFilter(b, a, static_cast<float>(pot), pedalIndex);
-      Store(b, a, gainFilter);
-      CopyDesign(gainFilter, gainFilterDouble);  // the same stored values
+      // Both copies of the gain stage hold the same stored values.
+      StorePairs(QVLPedalFilterDesigns::GainFilterDesign(static_cast<float>(pot), pedalIndex,
+                                                         GetHighRate()),
+                 gainFilter, gainFilterDouble);
       ++designCount;
     }
     if (pedal->limiter.potIsGainKnob) SetUpLimiter(model);
@@ -322,9 +331,9 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
     if (force || KnobMoved(2) || KnobMoved(3)) {
       SmootherStep(2);
       SmootherStep(3);
-      ZeroDesign(b, a);
-      DesignCoefsBTFilter(b, a, knobs[2].smoothed, knobs[3].smoothed);
-      Store(b, a, btFilter);
+      StorePairs(QVLPedalFilterDesigns::BTFilterDesign(knobs[2].smoothed, knobs[3].smoothed,
+                                                       GetHighRate()),
+                 btFilter);
       ++designCount;
       stepped = true;
     }
@@ -356,9 +365,9 @@ void CQVLDrivePedalsSimulationDSP::SmoothAndRedesign() {
     SmootherStep(4);
     SmootherStep(5);
     if (pedal->stages.mid) {
-      ZeroDesign(b, a);
-      DesignCoefsMidFilter(b, a, knobs[4].smoothed, knobs[5].smoothed);
-      Store(b, a, midFilter);
+      StorePairs(QVLPedalFilterDesigns::MidFilterDesign(knobs[4].smoothed, knobs[5].smoothed,
+                                                        GetHighRate()),
+                 midFilter);
       ++designCount;
     }
     stepped = true;

@@ -11,11 +11,6 @@ namespace QVLPedalFilterDesigns {
 
 namespace {
 
-// Gain potentiometers (ohms).
-constexpr double kRpotGainXXL = 1000000.0;   // model 1
-constexpr double kRpotGainBAT = 150000.0;    // model 2
-constexpr double kRpotGainMetal = 220000.0;  // model 7
-
 // Tone potentiometers (ohms).
 constexpr double kRpotToneBAT = 100000.0;       // model 2, used as a variable resistor
 constexpr double kRpotToneScreamer = 20000.0;   // models 3, 5, 6
@@ -64,45 +59,8 @@ void DesignCoefsInputFilter(double b[6], double a[6], int model, double fs) {
 }
 
 void DesignCoefsGainFilter(double b[6], double a[6], float pot, int model, double fs) {
-  AnalogPrototype p;
-  switch (model) {
-    case 0:
-      return;  // the booster has no gain stage
-    case 1: {
-      const double Rg = static_cast<double>(pot) * kRpotGainXXL;
-      p.num[S(1)] = (Rg * 4.7e-8 + 0.047 + 0.0002209) * 1.3;
-      p.num[S(0)] = 1.3;
-      p.den[S(1)] = Rg * 4.7e-8 + 0.0002209;
-      p.den[S(0)] = 1.0;
-      break;
-    }
-    case 2: {
-      const double Rg = static_cast<double>(pot) * kRpotGainBAT;
-      p.num[S(3)] = 2.721488e-17 * Rg;
-      p.num[S(2)] = Rg * 2.632e-13 + 2.721488e-7 + Rg * 1.034e-14 + Rg * 4.8598e-10 + Rg * 5.7904e-9;
-      p.num[S(1)] = Rg * 4.7e-6 + Rg * 1e-10 + Rg * 2.2e-6 + 1.034e-4 + 0.002632;
-      p.num[S(0)] = 1.0;
-      p.den[S(3)] = 2.721488e-17 * Rg;
-      p.den[S(2)] = Rg * 2.632e-13 + Rg * 1.034e-14 + 2.721488e-7;
-      p.den[S(1)] = Rg * 1e-10 + 0.0027354;
-      p.den[S(0)] = 1.0;
-      break;
-    }
-    case 7: {
-      const double Rg = static_cast<double>(pot) * kRpotGainMetal;
-      p.num[S(2)] = Rg * 3.3e-5 + 0.033 + 0.033;
-      p.num[S(1)] = 3.3;
-      p.den[S(3)] = 1.551e-05;
-      p.den[S(2)] = 0.147551;
-      p.den[S(1)] = 214.6;
-      p.den[S(0)] = 20000.0;
-      break;
-    }
-    default:  // models 3 to 6 clip without a gain-stage filter
-      DesignUnusedFilter(b, a);
-      return;
-  }
-  CQVLAnalogSimulation::BilinearTransform(b, a, p.num, p.den, fs);
+  if (model == 0) return;  // the booster has no gain stage
+  QVLAnalogSimulationDetail::UnpackDesign(GainFilterDesign(pot, model, fs), b, a);
 }
 
 void DesignCoefsToneFilter(double b[6], double a[6], float tone, int model, double fs) {

@@ -24,7 +24,8 @@ void DesignCoefsInputFilter(double b[6], double a[6], int model, double fs);
 
 // Gain-stage filter of models 1, 2 and 7. pot is the tapered gain knob (0 to 1): the caller
 // passes GetLogPot(1 - knob) for model 1 and GetLogPot(knob) otherwise. Model 0: b and a
-// untouched; models 3 to 6 and out-of-range models: all-zero prototype (result unused).
+// untouched; models 3 to 6 and out-of-range models: b = 0, a = 1 (result unused). The design
+// itself is GainFilterDesign, inline in QVLPedalFilterDesignsGain.h.
 void DesignCoefsGainFilter(double b[6], double a[6], float pot, int model, double fs);
 
 // Tone filter of models 2 to 6 from the untapered tone knob (0 to 1). Models 0 and 1: b and a
@@ -36,12 +37,10 @@ void DesignCoefsToneFilter(double b[6], double a[6], float tone, int model, doub
 // numerator of models 1 to 6 is zero, so b[0] = 0 (silence; see StoreFilterDesign).
 void DesignCoefsOutputFilter(double b[6], double a[6], float level, int model, double fs);
 
-// Bass/treble equaliser of the metal model: bass and treble knobs (0 to 1). Flat at (0.5, 0.5).
-void DesignCoefsBTFilter(double b[6], double a[6], float bass, float treble, double fs);
-
-// Mid equaliser of the metal model: mid level and mid frequency knobs (0 to 1). Inverting: the
-// gain at DC is -1 at every setting.
-void DesignCoefsMidFilter(double b[6], double a[6], float level, float frequency, double fs);
+// The metal model's bass/treble equaliser, DesignCoefsBTFilter(b, a, bass, treble, fs), flat at
+// (0.5, 0.5), and its mid equaliser, DesignCoefsMidFilter(b, a, level, frequency, fs), inverting
+// (gain -1 at DC at every setting), all knobs 0 to 1: inline in QVLPedalFilterDesignsMetal.h,
+// included at the end of this file.
 
 // The three fixed filters of the metal model: the mid boost before the gain stage, the filter
 // right after the limiter and the one after that.
@@ -65,10 +64,36 @@ template <typename T>
 inline void StoreFilterDesign(const double b[6], const double a[6], int order, T& gain,
                               T numerator[], T denominator[]) {
   gain = static_cast<T>(b[0]);
-  for (int k = 1; k <= order; ++k) {
-    numerator[k - 1] = b[0] != 0.0 ? static_cast<T>(b[k] / b[0]) : T(0);
-    denominator[k - 1] = static_cast<T>(a[k]);
+  if (b[0] != 0.0) {
+    for (int k = 1; k <= order; ++k) numerator[k - 1] = static_cast<T>(b[k] / b[0]);
+  } else {
+    for (int k = 1; k <= order; ++k) numerator[k - 1] = T(0);
   }
+  for (int k = 1; k <= order; ++k) denominator[k - 1] = static_cast<T>(a[k]);
+}
+
+}  // namespace QVLPedalFilterDesigns
+
+#include "engine/pedals/QVLPedalFilterDesignsGain.h"
+#include "engine/pedals/QVLPedalFilterDesignsMetal.h"
+
+namespace QVLPedalFilterDesigns {
+
+// StoreFilterDesign for a design given as pairs (b[k], a[k]): the same values, without the
+// arrays in between.
+template <typename T>
+QVL_DESIGN_INLINE void StoreFilterDesign(const QVLAnalogSimulationDetail::QVLDesignPairs& d,
+                                         int order, T& gain, T numerator[], T denominator[]) {
+  using QVLAnalogSimulationDetail::DenOf;
+  using QVLAnalogSimulationDetail::NumOf;
+  const double b0 = NumOf(d.c[0]);
+  gain = static_cast<T>(b0);
+  if (b0 != 0.0) {
+    for (int k = 1; k <= order; ++k) numerator[k - 1] = static_cast<T>(NumOf(d.c[k]) / b0);
+  } else {
+    for (int k = 1; k <= order; ++k) numerator[k - 1] = T(0);
+  }
+  for (int k = 1; k <= order; ++k) denominator[k - 1] = static_cast<T>(DenOf(d.c[k]));
 }
 
 }  // namespace QVLPedalFilterDesigns
