@@ -98,6 +98,27 @@ TEST_F(RunLoop, AnIntervalOfZeroOrLessFiresOnce) {
   }
 }
 
+int gRetains = 0, gReleases = 0;
+const void* CountRetain(const void* info) {
+  ++gRetains;
+  return info;
+}
+void CountRelease(const void*) { ++gReleases; }
+
+TEST_F(RunLoop, TheTimerHoldsItsInfoThroughTheContextUntilItGoes) {
+  Log log;
+  CFRunLoopTimerContext context = {0, &log, CountRetain, CountRelease, nullptr};
+  CFRunLoopTimerRef t =
+      CFRunLoopTimerCreate(kCFAllocatorDefault, 1000.1, 0, 0, 0, Record, &context);
+  EXPECT_EQ(gRetains, 1);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
+  CFRunLoopRunInMode(kCFRunLoopDefaultMode, 1.0, false);
+  EXPECT_EQ(log.times.size(), 1u);  // the callback got the info
+  EXPECT_EQ(gReleases, 0);          // the caller still holds the timer
+  CFRelease(t);
+  EXPECT_EQ(gReleases, 1);
+}
+
 TEST_F(RunLoop, AFireDateThatIsNoTimeMeansNow) {
   for (double date : {std::nan(""), -static_cast<double>(INFINITY)}) {
     Log log;
