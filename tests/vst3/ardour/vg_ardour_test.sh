@@ -9,7 +9,11 @@
 #            offline renderer run over the recorded take at the same settings; the session's
 #            state chunk is decoded and checked; model3 also exports copies of the session
 #            without the parameter ports and without the chunk; mono runs Model 3 on a mono
-#            track (both outputs of the export against the renderer over the mono take).
+#            track (both outputs of the export against the renderer over the mono take);
+#            bypass also moves the region 300 frames later and finds the take there exactly.
+#            Every comparison with the take or the render is placed by the region's position,
+#            start and length in the saved session.
+# VG_KEEP_SCRATCH=1 keeps the scratch folder; VG_KEEP_SCRATCH=DIR copies it there on a failure.
 # Usage: vg_ardour_test.sh CASE BUNDLE RENDERER WAVTOOL
 set -euo pipefail
 case_name=$1 bundle=$2 render=$3 wavtool=$4
@@ -28,7 +32,23 @@ if [ "$case_name" = iids ]; then
 fi
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# VG_KEEP_SCRATCH=1 keeps the scratch folder of every run; VG_KEEP_SCRATCH=DIR copies the folder
+# of a failing run into DIR (the take, the export, the expected render, the session).
+keep_scratch() {
+  local rc=$?
+  if [ "${VG_KEEP_SCRATCH:-}" = 1 ]; then
+    echo "scratch kept: $scratch" >&2
+    return
+  fi
+  if [ "$rc" != 0 ] && [ -n "${VG_KEEP_SCRATCH:-}" ]; then
+    mkdir -p "$VG_KEEP_SCRATCH"
+    local kept
+    kept=$(mktemp -d "$VG_KEEP_SCRATCH/$case_name.XXXXXX")
+    cp -r "$scratch/." "$kept/" && echo "scratch of the failing run: $kept" >&2
+  fi
+  rm -rf "$scratch"
+}
+trap keep_scratch EXIT
 export XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data
 export VST3_PATH=$scratch/vst3 VG_PRESET_DIR=$scratch/presets HOME=$scratch/home
 mkdir -p "$VST3_PATH" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$VG_PRESET_DIR" "$HOME"
@@ -79,15 +99,56 @@ grep -q "^VG-OK" <<<"$session_log" || { echo "$session_log" | grep -v '^$' | tai
 grep "^VG-PARAM" <<<"$session_log" || true
 
 export_session() {  # export_session DIR OUT
-  # The host's exporter now and then fails to start when several run at once: one more try.
-  local log
-  log=$(ardour7-export -b float -o "$2" "$1" sess 2>&1) ||
-    { echo "$log" | tail -5; log=$(ardour7-export -b float -o "$2" "$1" sess 2>&1); } ||
-    { echo "$log" | tail -20; fail "export of $1"; }
+  # The host's exporter now and then fails to start when several run at once, and on a loaded
+  # machine it can hang for good before the first sample (its main thread waits for the disk
+  # thread inside the export start; seen twice in twelve parallel runs). Each try is bounded;
+  # one more try after a failure or a hang, which writes the file anew.
+  local log rc=0
+  log=$(timeout -k 5 "$export_timeout" ardour7-export -b float -o "$2" "$1" sess 2>&1) || rc=$?
+  if [ "$rc" != 0 ]; then
+    [ "$rc" = 124 ] && echo "export of $1 hung for ${export_timeout} s; trying once more" >&2
+    echo "$log" | tail -5 >&2
+    rm -f "$2"
+    rc=0
+    log=$(timeout -k 5 "$export_timeout" ardour7-export -b float -o "$2" "$1" sess 2>&1) || rc=$?
+    [ "$rc" = 0 ] || { echo "$log" | tail -20; fail "export of $1 (exit $rc)"; }
+  fi
   [ -s "$2" ] || fail "export wrote nothing"
 }
-maxdiff() { "$wavtool" compare "$1" "$2" 1.0 0.1 64 | tee /dev/stderr | awk '{print $4}'; }
+export_timeout=${VG_EXPORT_TIMEOUT:-60}
+maxdiff() {  # maxdiff A B [AT FROM LENGTH]: the comparison line to stderr, the difference to stdout
+  local line
+  line=$("$wavtool" compare "$1" "$2" 1.0 0.1 64 "${@:3}") || { echo "$line" >&2; echo inf; return; }
+  echo "$line" >&2
+  awk '{print $4}' <<<"$line"
+}
 below() { awk -v d="$1" -v t="$2" 'BEGIN { exit !(d <= t) }'; }
+
+# Where the take plays in the export: the export covers the session range, the track's one
+# region sits at its position and plays its length from its start in the take. A take that starts
+# late on a loaded machine moves the region, so the comparisons with the take and the render
+# (both indexed from the take's first frame) are aligned by these numbers, not by a guess.
+to_frames() {  # audio time in the session file (superclock ticks) -> frames at 48 kHz
+  case $1 in a*) ;; *) fail "session time $1 is not audio time" ;; esac
+  local ticks=${1#a}
+  (( ticks % 5880 == 0 )) || fail "session time $1 is not on a frame"
+  echo $((ticks / 5880))
+}
+region_of() {  # region_of SESSION_FILE: "AT FROM LENGTH" of the track's one region, in frames
+  local regions start length position range
+  regions=$(sed -n '/<Playlists>/,/<\/Playlists>/p' "$1" | grep -o '<Region [^>]*>' || true)
+  [ "$(grep -c '<Region ' <<<"$regions")" = 1 ] || { echo "$regions" >&2; fail "the track does not hold one region"; }
+  start=$(sed -n 's/.* start="\([^"]*\)".*/\1/p' <<<"$regions")
+  length=$(sed -n 's/.* length="\([^"@]*\)@[^"]*".*/\1/p' <<<"$regions")
+  position=$(sed -n 's/.* length="[^"@]*@\([^"]*\)".*/\1/p' <<<"$regions")
+  range=$(sed -n 's/.*<Location [^>]* start="\([^"]*\)"[^>]*flags="IsSessionRange".*/\1/p' "$1")
+  [ -n "$start" ] && [ -n "$length" ] && [ -n "$position" ] && [ -n "$range" ] ||
+    { echo "$regions" >&2; fail "region or session range not found in $1"; }
+  echo "$(( $(to_frames "$position") - $(to_frames "$range") )) $(to_frames "$start") $(to_frames "$length")"
+}
+region=($(region_of "$sess/sess.ardour"))
+[ "${#region[@]}" = 3 ] || fail "region of the session"
+echo "region at ${region[0]} plays ${region[2]} frames of the take from ${region[1]}"
 
 audio=$sess/interchange/sess/audiofiles
 if [ "$inputs" = 1 ]; then
@@ -103,15 +164,25 @@ if [ "$inputs" = 1 ]; then  # the mono track's two outputs, each compared with t
 fi
 "$render" -q -b 512 "${opts[@]}" "$scratch/take.wav" "$scratch/expected.wav" || fail "renderer"
 
-d=$(maxdiff "$scratch/export.wav" "$scratch/expected.wav")
+d=$(maxdiff "$scratch/export.wav" "$scratch/expected.wav" "${region[@]}")
 below "$d" "$tolerance" || fail "export differs from the renderer by $d"
 if [ "$inputs" = 1 ]; then
-  d=$(maxdiff "$scratch/export-right.wav" "$scratch/expected.wav")
+  d=$(maxdiff "$scratch/export-right.wav" "$scratch/expected.wav" "${region[@]}")
   below "$d" "$tolerance" || fail "the right output differs from the renderer by $d"
 fi
-d=$(maxdiff "$scratch/export.wav" "$scratch/take.wav")
+d=$(maxdiff "$scratch/export.wav" "$scratch/take.wav" "${region[@]}")
 if [ "$case_name" = bypass ]; then
   below "$d" 1e-7 || fail "bypassed export differs from the take by $d"
+  # The alignment follows the session: the region moved 300 frames later, the export plays the
+  # take there, and the comparison placed by the session file finds it exactly.
+  cp -r "$sess" "$scratch/moved"
+  perl -pi -e 'if (/<Playlists>/../<\/Playlists>/) { s/( length="a\d+)\@a(\d+)"/$1."\@a".($2 + 1764000)."\""/e }' \
+    "$scratch/moved/sess.ardour"
+  moved=($(region_of "$scratch/moved/sess.ardour"))
+  [ "${moved[*]}" = "$((region[0] + 300)) ${region[1]} ${region[2]}" ] || fail "region not moved: ${moved[*]}"
+  export_session "$scratch/moved" "$scratch/moved.wav"
+  d=$(maxdiff "$scratch/moved.wav" "$scratch/take.wav" "${moved[@]}")
+  below "$d" 1e-7 || fail "the moved region's export differs from the take by $d"
 else
   below "$d" 1e-3 && fail "export equals the take: the plug-in did not run"
 fi

@@ -6,6 +6,10 @@
 //       aligns B to A by the lag (|lag| <= MAXLAG) with the smallest difference over a window
 //       in the middle, then prints "lag L maxdiff D" over A's middle (SKIP_S seconds after the
 //       start, TAIL_S before the end)
+//   vg_wavtool compare A B SKIP_S TAIL_S MAXLAG AT FROM LENGTH
+//       the same where A holds a region that starts AT frames into A and plays LENGTH frames of
+//       B from B's frame FROM: the lags are searched around FROM - AT, and the window runs from
+//       SKIP_S seconds after the region's start to TAIL_S before its end (or A's end)
 //   vg_wavtool chunk FILE                  prints the sections of a decoded VST3 session chunk
 //   vg_wavtool iids FILE...                every interface ID the host must share with the
 //                                          plug-in, searched in the host's binaries
@@ -106,24 +110,27 @@ double MaxDiff(const Audio& a, const Audio& b, long from, long to, long lag) {
   return worst;
 }
 
-int Compare(const char* pa, const char* pb, double skip, double tail, long maxLag) {
+int Compare(const char* pa, const char* pb, double skip, double tail, long maxLag, long at = 0,
+            long from0 = 0, long length = -1) {
   Audio a, b;
   if (!Read(pa, a) || !Read(pb, b)) return 2;
   if (a.channels != b.channels || a.rate != b.rate) {
     std::printf("format differs: %d/%d channels, %d/%d Hz\n", a.channels, b.channels, a.rate, b.rate);
     return 1;
   }
-  long from = static_cast<long>(skip * a.rate);
-  long to = a.frames() - static_cast<long>(tail * a.rate);
+  long end = length < 0 ? a.frames() : std::min(a.frames(), at + length);
+  long from = at + static_cast<long>(skip * a.rate);
+  long to = end - static_cast<long>(tail * a.rate);
   if (to - from < a.rate / 4) {
     std::printf("too short: %ld frames\n", a.frames());
     return 1;
   }
   long mid = (from + to) / 2;
   long window = std::min<long>(4096, (to - from) / 2);
-  long bestLag = 0;
+  long base = from0 - at;
+  long bestLag = base;
   double best = INFINITY;
-  for (long lag = -maxLag; lag <= maxLag; ++lag) {
+  for (long lag = base - maxLag; lag <= base + maxLag; ++lag) {
     double d = MaxDiff(a, b, mid - window / 2, mid + window / 2, lag);
     if (d < best) {
       best = d;
@@ -238,6 +245,9 @@ int main(int argc, char** argv) {
   if (mode == "split" && argc == 5) return Split(argv[2], argv[3], argv[4]);
   if (mode == "compare" && argc == 7)
     return Compare(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]), std::atol(argv[6]));
+  if (mode == "compare" && argc == 10)
+    return Compare(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]), std::atol(argv[6]),
+                   std::atol(argv[7]), std::atol(argv[8]), std::atol(argv[9]));
   if (mode == "chunk" && argc == 3) return Chunk(argv[2]);
   if (mode == "iids" && argc > 2) return FindIIDs(argc - 2, argv + 2);
   std::fprintf(stderr, "usage: vg_wavtool merge|compare|chunk ...\n");
