@@ -135,9 +135,15 @@ to_frames() {  # audio time in the session file (superclock ticks) -> frames at 
   echo $((ticks / 5880))
 }
 region_of() {  # region_of SESSION_FILE: "AT FROM LENGTH" of the track's one region, in frames
-  local regions start length position range
-  regions=$(sed -n '/<Playlists>/,/<\/Playlists>/p' "$1" | grep -o '<Region [^>]*>' || true)
-  [ "$(grep -c '<Region ' <<<"$regions")" = 1 ] || { echo "$regions" >&2; fail "the track does not hold one region"; }
+  # On a loaded machine the host sometimes ends the take with a second, empty capture: a region
+  # of length 0 at the end of the take (its export equals the take's). Empty regions play
+  # nothing and are passed over; more than one region that plays is a different take layout and
+  # fails with the list.
+  local all regions start length position range
+  all=$(sed -n '/<Playlists>/,/<\/Playlists>/p' "$1" | grep -o '<Region [^>]*>' || true)
+  regions=$(grep -v ' length="a0@' <<<"$all" || true)
+  [ "$(grep -c '<Region ' <<<"$regions")" = 1 ] || { echo "$all" >&2; fail "the track does not hold one region that plays"; }
+  [ "$regions" = "$all" ] || echo "empty regions passed over: $(grep -c ' length="a0@' <<<"$all")" >&2
   start=$(sed -n 's/.* start="\([^"]*\)".*/\1/p' <<<"$regions")
   length=$(sed -n 's/.* length="\([^"@]*\)@[^"]*".*/\1/p' <<<"$regions")
   position=$(sed -n 's/.* length="[^"@]*@\([^"]*\)".*/\1/p' <<<"$regions")
