@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <sstream>
 
 #include "auview/QVLAUCustomProperties.h"
 #include "editor/CQVLGuiEditor.h"
@@ -54,14 +53,6 @@ CFArrayRef GetArray(AudioUnit unit, AudioUnitPropertyID id) {
 // The name of an AUPreset value of a preset array; empty for a null record or name.
 std::string PresetNameOf(const void* value) {
   return value ? TextOf(static_cast<const AUPreset*>(value)->presetName) : std::string();
-}
-
-// A decimal read as a formatted stream reads it: 0 without digits, saturated out of range.
-int32_t ReadPresetNumber(const std::string& text) {
-  std::istringstream stream(text);
-  int32_t number = 0;
-  stream >> number;
-  return number;
 }
 
 }  // namespace
@@ -281,7 +272,8 @@ void CQVLCocoaAUController::SetUserPresetDelete(const std::string& name) {
 void CQVLCocoaAUController::SelectPreset(const std::string& numberText) {
   if (!unit) return;
   QVLSelectedPresetRecord record = {};
-  record.number = ReadPresetNumber(numberText);
+  // The protocol's number rule: a signed 32-bit decimal, 0 without one or beyond the range.
+  record.number = QVLReadNumber(numberText);
   if (AudioUnitSetProperty(unit, kQVLProperty_SelectedPreset, kAudioUnitScope_Global, 0, &record,
                            sizeof record) == noErr)
     synchronizeUIWithParameterValues();

@@ -278,8 +278,14 @@ TEST_F(AUController, SelectingAPresetResynchronisesOnlyWhenTheUnitTookIt) {
     int32_t number;
     bool taken;
   };
-  const std::vector<Case> cases = {{"", 0, true}, {"7", 7, true}, {"4294967304", INT32_MAX, false},
-                                   {"-4294967304", INT32_MIN, false}, {" 3x", 3, true}};
+  // Beyond 32 bits there is no number: 0, by the protocol's one rule for reading numbers.
+  const std::vector<Case> cases = {{"", 0, true},
+                                   {"7", 7, true},
+                                   {"-1", -1, false},
+                                   {"2147483647", INT32_MAX, false},
+                                   {"2147483648", 0, true},
+                                   {"-4294967304", 0, true},
+                                   {" 3x", 3, true}};
   for (const Case& c : cases) {
     unit->ClearLog();
     editor->ClearDirty();
