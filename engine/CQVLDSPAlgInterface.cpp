@@ -120,6 +120,14 @@ bool ApplyPreset(CQVLDSPAlgInterface::ParameterMap& parameters, const CQVLAudioP
   return true;
 }
 
+// Keys 0, 1, 2, ... in the present order, after a preset has been taken out.
+void RenumberPresets(CQVLDSPAlgInterface::PresetMap& presets) {
+  CQVLDSPAlgInterface::PresetMap renumbered;
+  long key = 0;
+  for (auto& entry : presets) renumbered[key++] = entry.second;
+  presets.swap(renumbered);
+}
+
 }  // namespace
 
 void CQVLDSPAlgInterface::LoadAudioPreset(long key) {
@@ -140,6 +148,16 @@ CQVLAudioPreset* CQVLDSPAlgInterface::GetAudioPreset(long key) {
 CQVLAudioPreset* CQVLDSPAlgInterface::GetAudioPreset(const std::string& name) {
   for (auto& entry : presets)
     if (entry.second->name == name) return entry.second;
+  return nullptr;
+}
+
+CQVLAudioPreset* CQVLDSPAlgInterface::GetUserPreset(const std::string& name, long& key) {
+  for (auto& entry : presets) {
+    if (!entry.second->builtIn && entry.second->name == name) {
+      key = entry.first;
+      return entry.second;
+    }
+  }
   return nullptr;
 }
 
@@ -168,11 +186,22 @@ void CQVLDSPAlgInterface::DeleteAudioPreset(const std::string& name) {
     const auto first = presets.find(0);
     currentPreset = first == presets.end() ? nullptr : first->second;
   }
-  PresetMap renumbered;
-  long key = 0;
-  for (auto& entry : presets) renumbered[key++] = entry.second;
-  presets.swap(renumbered);
+  RenumberPresets(presets);
   presetCursor = presets.begin();  // the old positions are gone
+  delete removed;
+}
+
+void CQVLDSPAlgInterface::DeleteAudioPreset(long key) {
+  const auto it = presets.find(key);
+  if (it == presets.end()) return;
+  CQVLAudioPreset* removed = it->second;
+  presets.erase(it);
+  if (currentPreset == removed) {
+    const auto first = presets.find(0);
+    currentPreset = first == presets.end() ? nullptr : first->second;
+  }
+  RenumberPresets(presets);
+  presetCursor = presets.begin();
   delete removed;
 }
 

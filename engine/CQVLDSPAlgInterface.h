@@ -96,12 +96,18 @@ class CQVLDSPAlgInterface : public CQVLParamOwner {
   CQVLAudioPreset* GetAudioPreset(long key);
   // First preset in key order whose name equals `name` byte for byte.
   CQVLAudioPreset* GetAudioPreset(const std::string& name);
+  // First user (not built-in) preset in key order of that name; key receives its key. Null, key
+  // untouched, when there is none. A user preset may bear a built-in preset's name.
+  CQVLAudioPreset* GetUserPreset(const std::string& name, long& key);
   long GetNumBuiltInPresets();
   // Takes ownership; stores it under the key one above the largest key (0 for an empty map).
   void AddAudioPreset(CQVLAudioPreset* preset);
   // Removes the first preset of that name (built-in ones too: callers decide), moves the current
   // preset to key 0 when its name equals `name`, and renumbers the rest 0, 1, 2, ...
   void DeleteAudioPreset(const std::string& name);
+  // Removes the preset under that key (nothing for a key that holds none), moves the current
+  // preset to key 0 when it is the one removed, and renumbers the rest 0, 1, 2, ...
+  void DeleteAudioPreset(long key);
 
   std::string GetAlgorithmName(bool shortForm);
   // Two taps make one measurement; sets the parameters named "Tempo" (beats per minute) and

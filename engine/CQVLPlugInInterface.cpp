@@ -73,4 +73,31 @@ void CQVLPlugInInterface::DeletePresetFromXML(const std::string& name) {
   presetStore->DeleteUserPreset(name, currentAlgorithm);
 }
 
+void CQVLPlugInInterface::SaveUserPresetByName(const std::string& name) {
+  if (!currentAlgorithm || !savingEnabled || !presetStore) return;
+  CQVLDSPAlgInterface* algorithm = currentAlgorithm;
+  long key = 0;
+  CQVLAudioPreset* target = algorithm->GetUserPreset(name, key);
+  if (!target && algorithm->currentPreset && !algorithm->currentPreset->builtIn)
+    target = algorithm->GetUserPreset(algorithm->currentPreset->name, key);
+  if (!target) {
+    target = new CQVLAudioPreset(name, GetAlgParameterValues(), false);
+    algorithm->AddAudioPreset(target);
+  }
+  target->values = GetAlgParameterValues();
+  // The store overwrites its first preset of the name: the one this algorithm loaded first,
+  // which is the first user preset of the name here.
+  presetStore->SaveUserPreset(target, algorithm, true);
+}
+
+void CQVLPlugInInterface::DeleteUserPresetByName(const std::string& name) {
+  if (!currentAlgorithm || !savingEnabled || !presetStore) return;
+  long key = 0;
+  if (!currentAlgorithm->GetUserPreset(name, key)) return;
+  currentAlgorithm->DeleteAudioPreset(key);
+  // The store removes a stored preset of the name only when the algorithm now holds fewer user
+  // presets of it than are stored: the first one, as here.
+  presetStore->DeleteUserPreset(name, currentAlgorithm);
+}
+
 std::string CQVLPlugInInterface::GetPresetsPath(bool) { return std::string(); }

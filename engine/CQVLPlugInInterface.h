@@ -45,6 +45,17 @@ class CQVLPlugInInterface {
   // current algorithm, with saving disabled or without a store.
   void SavePresetToXML(const std::string& name, bool overwrite);
   void DeletePresetFromXML(const std::string& name);
+  // The editor's "Save" and "Delete" by name, as every host adapter runs them: they act on a
+  // user preset only, never on a built-in one, also when an older store holds a user preset
+  // named like a built-in one. Same conditions as the two above.
+  // Save: the first user preset of that name takes the current values, in memory and in the
+  // store. With none of that name, a current user preset is saved over as SavePresetToXML(name,
+  // true) does (the first user preset of its name); with a built-in or no current preset a new
+  // user preset of `name` is added (the built-in keeps its values).
+  void SaveUserPresetByName(const std::string& name);
+  // Delete: removes the first user preset of that name from the algorithm and the store; the
+  // built-in presets and their numbers stay. Nothing at all when no user preset bears the name.
+  void DeleteUserPresetByName(const std::string& name);
   // The engine offers no path: always the empty string.
   std::string GetPresetsPath(bool userFolder);
 

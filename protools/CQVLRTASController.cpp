@@ -120,13 +120,13 @@ void CQVLRTASController::SendMessage(const std::string& message) {
     return;
   }
   if (QVLFindKey(message, kQVLSetPresetSave, &rest)) {
-    engine->SavePresetToXML(rest, true);
+    engine->SaveUserPresetByName(rest);
     engine->UpdatePresets();
     return;
   }
   // A delete goes on to the later keys (and, with none, to the engine).
   if (QVLFindKey(message, kQVLSetPresetDelete, &rest)) {
-    engine->DeletePresetFromXML(rest);
+    engine->DeleteUserPresetByName(rest);
     engine->UpdatePresets();
   }
   if (QVLFindKey(message, kQVLSetSelectedPresetNumber, &rest)) {

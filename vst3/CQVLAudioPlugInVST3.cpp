@@ -433,13 +433,13 @@ bool CQVLAudioPlugInVST3::HandlePresetMessage(IAttributeList& attributes) {
     return true;
   }
   if (QVLGetBinary(&attributes, kQVLSetPresetSave, text)) {
-    engine->SavePresetToXML(argument(kQVLSetPresetSave), true);
+    engine->SaveUserPresetByName(argument(kQVLSetPresetSave));
     engine->UpdatePresets();
     EngineStep(text);
     return true;
   }
   if (QVLGetBinary(&attributes, kQVLSetPresetDelete, text)) {
-    engine->DeletePresetFromXML(argument(kQVLSetPresetDelete));
+    engine->DeleteUserPresetByName(argument(kQVLSetPresetDelete));
     engine->UpdatePresets();
     EngineStep(text);
     return true;

@@ -91,6 +91,74 @@ TEST(PresetStoreEngine, WhatOneEngineSavesAFreshEngineSees) {
   EXPECT_EQ(FreshUserPresets(&store), (Stored{{hostile, 25.0f}}));
 }
 
+// The editor's "Save" and "Delete" as the adapters run them (by name, on user presets only),
+// over a store written before the editor refused factory names: a user "F3" beside the
+// built-in F3 (knob 30).
+TEST(PresetStoreEngine, SaveAndDeleteByNameTouchOnlyAUserPresetOfTheName) {
+  struct Case {
+    const char* what;
+    Stored stored;   // the store's user presets before, as a fresh engine sees them
+    long program;    // selected before the knob goes to 77
+    bool save;       // else delete
+    const char* name;
+    Stored after;    // the engine's user presets afterwards, and what a fresh engine loads
+    long programAfter;
+  };
+  const Stored both = {{"F3", 40.0f}, {"Mine", 50.0f}};
+  const Case cases[] = {
+      {"factory-named user preset, delete", both, 8, false, "F3", {{"Mine", 50.0f}}, 0},
+      {"factory-named user preset, delete with the built-in current", both, 3, false, "F3",
+       {{"Mine", 50.0f}}, 3},
+      {"factory-named user preset, save", both, 8, true, "F3", {{"F3", 77.0f}, {"Mine", 50.0f}}, 8},
+      {"factory-named user preset, save with the built-in current", both, 3, true, "F3",
+       {{"F3", 77.0f}, {"Mine", 50.0f}}, 3},
+      {"plain user preset, delete", both, 9, false, "Mine", {{"F3", 40.0f}}, 0},
+      {"plain user preset, save", both, 9, true, "Mine", {{"F3", 40.0f}, {"Mine", 77.0f}}, 9},
+      {"factory name without a user preset, delete", {{"Mine", 50.0f}}, 3, false, "F3",
+       {{"Mine", 50.0f}}, 3},
+      {"factory name without a user preset, save adds one", {{"Mine", 50.0f}}, 3, true, "F3",
+       {{"Mine", 50.0f}, {"F3", 77.0f}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder tmp;
+    CQVLXMLPresetStore store(tmp.path);
+    {
+      CQVLTestEngine seed({FactoryPresets()}, &store);
+      for (const auto& preset : c.stored) {
+        SetKnob(seed, preset.second / 100.0f);
+        seed.SavePresetToXML(preset.first, false);
+      }
+    }
+    ASSERT_EQ(FreshUserPresets(&store), c.stored);
+    CQVLTestEngine e({FactoryPresets()}, &store);
+    e.SetPlugInProgram(c.program);
+    SetKnob(e, 0.77f);
+    if (c.save)
+      e.SaveUserPresetByName(c.name);
+    else
+      e.DeleteUserPresetByName(c.name);
+    e.UpdatePresets();
+
+    std::vector<std::pair<std::string, std::vector<float>>> factory, builtIn;
+    for (const vgtest::PresetSpec& spec : FactoryPresets())
+      factory.emplace_back(spec.name, spec.values);
+    Stored held;
+    for (long k = 0; k < e.GetNumPresets(); ++k) {
+      const CQVLAudioPreset* p = e.GetAudioPreset(k);
+      if (p->builtIn)
+        builtIn.emplace_back(p->name, p->values);
+      else
+        held.emplace_back(p->name, std::round(p->values[2] * 1000.0f) / 1000.0f);
+    }
+    EXPECT_EQ(builtIn, factory) << "the built-in presets keep their places and values";
+    EXPECT_EQ(e.currentAlgorithm->GetNumBuiltInPresets(), 8);
+    EXPECT_EQ(held, c.after) << "in the engine";
+    EXPECT_EQ(FreshUserPresets(&store), c.after) << "in the store";
+    EXPECT_EQ(e.GetPlugInProgram(), c.programAfter);
+  }
+}
+
 // Two plug-in instances in one process, both on the default store: each change is applied to
 // the file as it is, so neither instance's writes drop what the other saved.
 TEST(PresetStoreEngine, TwoEnginesOfOneProcessKeepEachOthersPresets) {

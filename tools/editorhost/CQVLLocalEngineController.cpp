@@ -91,11 +91,11 @@ void CQVLLocalEngineController::SendMessage(const std::string& message) {
       saveAs(request.payload);
       break;
     case EQVLRequestKind::kSetPresetSave:
-      engine->SavePresetToXML(request.payload, true);
+      engine->SaveUserPresetByName(request.payload);
       engine->UpdatePresets();
       break;
     case EQVLRequestKind::kSetPresetDelete:
-      engine->DeletePresetFromXML(request.payload);
+      engine->DeleteUserPresetByName(request.payload);
       engine->UpdatePresets();
       reply(engine->ProcessMessage(message));
       break;

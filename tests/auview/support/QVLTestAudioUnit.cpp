@@ -250,9 +250,11 @@ OSStatus QVLTestAudioUnit::SetPresetName(AudioUnitPropertyID id, const void* inD
   const std::string name = TextOf(static_cast<CFStringRef>(inData));
   log.back().text = name;
   if (id == kQVLProperty_DeleteUserPreset)
-    engine->DeletePresetFromXML(name);
+    engine->DeleteUserPresetByName(name);
+  else if (id == kQVLProperty_SaveUserPreset)
+    engine->SaveUserPresetByName(name);
   else
-    engine->SavePresetToXML(name, id == kQVLProperty_SaveUserPreset);
+    engine->SavePresetToXML(name, false);
   engine->UpdatePresets();
   RebuildPresetRecords();
   return noErr;

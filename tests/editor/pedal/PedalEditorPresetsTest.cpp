@@ -191,7 +191,7 @@ TEST_F(PedalEditorPresetsTest, ASelectionMadeElsewhereShowsAfterTheNextRebuild) 
   EXPECT_EQ(editor->selectedPresetName, "Crunch");
 }
 
-TEST_F(PedalEditorPresetsTest, AUserPresetNamedLikeAFactoryOneSelectsItsOwnEntry) {
+TEST_F(PedalEditorPresetsTest, AUserPresetNamedLikeAFactoryOneIsSelectedSavedAndDeletedAlone) {
   // An older store may hold such a name; the editor no longer makes one.
   engine->SavePresetToXML("Crunch", false);
   engine->UpdatePresets();
@@ -200,6 +200,42 @@ TEST_F(PedalEditorPresetsTest, AUserPresetNamedLikeAFactoryOneSelectsItsOwnEntry
   EXPECT_EQ(titles(kPresetMenu), With(kFactoryNames, {"-", "Crunch"}));
   EXPECT_EQ(menu(kPresetMenu)->getCurrentIndex(false), 8);
   EXPECT_EQ(editor->selectedPresetNumber, 8);
+
+  // The menu's entries: factory Crunch at 3, the user's after the separator at 9.
+  choose(kPresetMenu, 3);
+  const float factoryKnob = engineControlValue(kKnob1);
+  choose(kPresetMenu, 9);
+  UseKnobMode(editor, effect, kLinearMode);
+  drag(control(kKnob1), -30);
+  const float dragged = engineControlValue(kKnob1);
+  ASSERT_NE(dragged, factoryKnob);
+  chooseTitle(kSaveMenu, "Save");
+  EXPECT_EQ(count(Quorvale::QVLMakeMessage(Quorvale::kQVLSetPresetSave, "Crunch")), 1);
+  choose(kPresetMenu, 3);
+  EXPECT_NEAR(engineControlValue(kKnob1), factoryKnob, 1e-4) << "the factory preset is kept";
+  choose(kPresetMenu, 9);
+  EXPECT_NEAR(engineControlValue(kKnob1), dragged, 1e-4) << "the user's got the values";
+  {
+    auto* fresh = new CQVLFretForgePlugInDSP(false, false);
+    fresh->SetPlugInProgram(8);
+    EXPECT_NEAR(fresh->GetPlugInParameter(kKnob1), dragged, 1e-4) << "the store holds them";
+    delete fresh;
+  }
+
+  chooseInSubmenu(kSaveMenu, 2, 0);  // "Delete" > "Crunch"
+  EXPECT_EQ(count(Quorvale::QVLMakeMessage(Quorvale::kQVLSetPresetDelete, "Crunch")), 1);
+  EXPECT_EQ(engine->factoryPresetNames, kFactoryNames);
+  EXPECT_TRUE(engine->userPresetNames.empty());
+  EXPECT_TRUE(StoredPresetNames().empty());
+  EXPECT_EQ(titles(kPresetMenu), kFactoryNames);
+  // The factory entries from Crunch on still load their own presets.
+  for (int entry : {7, 3}) {
+    choose(kPresetMenu, entry);
+    ASSERT_NE(engine->currentAlgorithm->currentPreset, nullptr);
+    EXPECT_EQ(engine->currentAlgorithm->currentPreset->name, kFactoryNames[entry]);
+    EXPECT_TRUE(engine->currentAlgorithm->currentPreset->builtIn);
+  }
+  EXPECT_NEAR(engineControlValue(kKnob1), factoryKnob, 1e-4);
 }
 
 TEST_F(PedalEditorPresetsTest, AStaleEntryLoadsNothingAndTheMenusAreShownAgain) {
