@@ -5,6 +5,7 @@
 
 #include "engine/pedals/CQVLDrivePedalsSimulationDSP.h"
 #include "engine/pedals/CQVLFQDiodeLimiterSimulation.h"
+#include "engine/pedals/QVLStereoStages.h"
 
 namespace {
 
@@ -125,6 +126,231 @@ void CQVLDrivePedalsSimulationDSP::RunStereo(const float* input0, const float* i
   }
 }
 
+#if defined(QVL_HAVE_STEREO_STAGES)
+// The distortion chains over both channels at once: the stages of their Sample functions with
+// both channels in the lanes of one register (QVLStereoStages). While a knob glides, each
+// channel's sample smooths the knobs first, as the Sample functions do (channel 0 then channel
+// 1): the designs the first call makes are kept for channel 0's lane, the second call's serve
+// channel 1. Once the knobs have settled nothing can move before the block ends, and one design
+// serves both lanes.
+namespace {
+using QVLStereoStages::DistortionLimiter;
+using QVLStereoStages::DoubleStage;
+using QVLStereoStages::FloatStage;
+using QVLStereoStages::Lane0;
+using QVLStereoStages::Lane1;
+using QVLStereoStages::Narrow;
+using QVLStereoStages::PairOf;
+using QVLStereoStages::Widen;
+}  // namespace
+
+// Runs samples of a chain's lanes: `glide(lanes)` smooths the knobs of one sample for both
+// channels and sets the lanes' gliding designs, `settle(lanes)` sets the settled designs, and
+// `lanes.Step` runs one sample of both channels.
+template <typename Lanes, typename Glide, typename Settle>
+void CQVLDrivePedalsSimulationDSP::RunLanes(Lanes& lanes, Glide glide, Settle settle,
+                                            const float* input0, const float* input1,
+                                            float* output0, float* output1, long sampleCount) {
+  long n = 0;
+  for (; n < sampleCount && !knobsSettled; ++n) {
+    const __m128 x = PairOf(input0[n], input1[n]);
+    glide(lanes);
+    const __m128 y = lanes.Step(x);
+    output0[n] = Lane0(y);
+    output1[n] = Lane1(y);
+  }
+  if (n == sampleCount) return;
+  settle(lanes);
+  for (; n < sampleCount; ++n) {
+    const __m128 x = PairOf(input0[n], input1[n]);
+    const __m128 y = lanes.Step(x);
+    output0[n] = Lane0(y);
+    output1[n] = Lane1(y);
+  }
+}
+
+namespace {
+
+// Model 1: input network, first-order gain stage, limiter, level, DC blocker.
+struct MXRLanes {
+  FloatStage<2, 3, true> in;
+  FloatStage<1, 3, false> gain;
+  DistortionLimiter clip;
+  DoubleStage<1, double, 3> level;
+  DoubleStage<1, double, 1> block;
+  bool blocking;
+  __m128 Step(__m128 x) {
+    const __m128d leveled = level.Run(clip.Run(Widen(gain.Run(in.Run(x)))));
+    return Narrow(blocking ? block.Run(leveled) : leveled);
+  }
+  void StoreStates() const {
+    in.StoreStates();
+    gain.StoreStates();
+    clip.StoreStates();
+    level.StoreStates();
+    if (blocking) block.StoreStates();
+  }
+};
+
+// Model 2: input network, third-order gain stage, limiter, filter, volume.
+struct ProCoRatLanes {
+  FloatStage<3, 3, true> in;
+  FloatStage<3, 3, false> gain;
+  DistortionLimiter clip;
+  FloatStage<3, 3, false> tone;
+  DoubleStage<1, double, 3> volume;
+  __m128 Step(__m128 x) {
+    const __m128 clipped = Narrow(clip.Run(Widen(gain.Run(in.Run(x)))));
+    return Narrow(volume.Run(Widen(tone.Run(clipped))));
+  }
+  void StoreStates() const {
+    in.StoreStates();
+    gain.StoreStates();
+    clip.StoreStates();
+    tone.StoreStates();
+    volume.StoreStates();
+  }
+};
+
+// Model 7: input network, mid boost, gain stage in double precision, limiter, the two fixed
+// filters after it, bass/treble and mid equalisers, then the level knob as a plain multiplier.
+struct MetalZoneLanes {
+  FloatStage<3, 3, true> in;
+  DoubleStage<3, double, 3> boost;
+  DoubleStage<3, float, 3> gain;
+  DistortionLimiter clip;
+  DoubleStage<2, double, 2> post;
+  DoubleStage<5, double, 5> shape;
+  DoubleStage<3, double, 3> bassTreble;
+  DoubleStage<4, double, 4> mid;
+  __m128 level;
+  __m128 Step(__m128 x) {
+    const __m128d clipped = clip.Run(gain.Run(boost.Run(Widen(in.Run(x)))));
+    return _mm_mul_ps(Narrow(mid.Run(bassTreble.Run(shape.Run(post.Run(clipped))))), level);
+  }
+  void StoreStates() const {
+    in.StoreStates();
+    boost.StoreStates();
+    gain.StoreStates();
+    clip.StoreStates();
+    post.StoreStates();
+    shape.StoreStates();
+    bassTreble.StoreStates();
+    mid.StoreStates();
+  }
+};
+
+}  // namespace
+
+void CQVLDrivePedalsSimulationDSP::RunStereoMXR(const float* input0, const float* input1,
+                                                float* output0, float* output1,
+                                                long sampleCount) {
+  MXRLanes lanes{decltype(MXRLanes::in)(inputFilter), decltype(MXRLanes::gain)(gainFilter),
+                 DistortionLimiter(*limiter), decltype(MXRLanes::level)(outputFilter),
+                 decltype(MXRLanes::block)(dcBlocker), dcBlocking};
+  RunLanes(
+      lanes,
+      [this](MXRLanes& l) {
+        CQVLDrivePedalsSimulationDSP::SlowInit();
+        const QVLFilterStage<float, 3> gain0 = gainFilter;
+        const QVLFilterStage<double, 3> level0 = outputFilter;
+        CQVLDrivePedalsSimulationDSP::SlowInit();
+        l.gain.SetCoefficients(gain0, gainFilter);
+        l.level.SetCoefficients(level0, outputFilter);
+      },
+      [this](MXRLanes& l) {
+        l.gain.SetCoefficients(gainFilter);
+        l.level.SetCoefficients(outputFilter);
+      },
+      input0, input1, output0, output1, sampleCount);
+  lanes.StoreStates();
+}
+
+void CQVLDrivePedalsSimulationDSP::RunStereoProCoRat(const float* input0, const float* input1,
+                                                     float* output0, float* output1,
+                                                     long sampleCount) {
+  using L = ProCoRatLanes;
+  L lanes{decltype(L::in)(inputFilter), decltype(L::gain)(gainFilter),
+          DistortionLimiter(*limiter), decltype(L::tone)(toneFilter),
+          decltype(L::volume)(outputFilter)};
+  RunLanes(
+      lanes,
+      [this](ProCoRatLanes& l) {
+        CQVLDrivePedalsSimulationDSP::SlowInit();
+        const QVLFilterStage<float, 3> gain0 = gainFilter;
+        const QVLFilterStage<float, 3> tone0 = toneFilter;
+        const QVLFilterStage<double, 3> volume0 = outputFilter;
+        CQVLDrivePedalsSimulationDSP::SlowInit();
+        l.gain.SetCoefficients(gain0, gainFilter);
+        l.tone.SetCoefficients(tone0, toneFilter);
+        l.volume.SetCoefficients(volume0, outputFilter);
+      },
+      [this](ProCoRatLanes& l) {
+        l.gain.SetCoefficients(gainFilter);
+        l.tone.SetCoefficients(toneFilter);
+        l.volume.SetCoefficients(outputFilter);
+      },
+      input0, input1, output0, output1, sampleCount);
+  lanes.StoreStates();
+}
+
+void CQVLDrivePedalsSimulationDSP::RunStereoMetalZone(const float* input0, const float* input1,
+                                                      float* output0, float* output1,
+                                                      long sampleCount) {
+  using L = MetalZoneLanes;
+  L lanes{decltype(L::in)(inputFilter),
+          decltype(L::boost)(op1Filter),
+          decltype(L::gain)(gainFilterDouble),
+          DistortionLimiter(*limiter),
+          decltype(L::post)(postDistFilter),
+          decltype(L::shape)(op3Filter),
+          decltype(L::bassTreble)(btFilter),
+          decltype(L::mid)(midFilter),
+          _mm_set1_ps(knobs[1].smoothed)};
+  RunLanes(
+      lanes,
+      [this](MetalZoneLanes& l) {
+        CQVLDrivePedalsSimulationDSP::SlowInit();
+        const QVLFilterStage<float, 3> gain0 = gainFilterDouble;
+        const QVLFilterStage<double, 3> bassTreble0 = btFilter;
+        const QVLFilterStage<double, 4> mid0 = midFilter;
+        const float level0 = knobs[1].smoothed;
+        CQVLDrivePedalsSimulationDSP::SlowInit();
+        l.gain.SetCoefficients(gain0, gainFilterDouble);
+        l.bassTreble.SetCoefficients(bassTreble0, btFilter);
+        l.mid.SetCoefficients(mid0, midFilter);
+        l.level = PairOf(level0, knobs[1].smoothed);
+      },
+      [this](MetalZoneLanes& l) {
+        l.gain.SetCoefficients(gainFilterDouble);
+        l.bassTreble.SetCoefficients(btFilter);
+        l.mid.SetCoefficients(midFilter);
+        l.level = _mm_set1_ps(knobs[1].smoothed);
+      },
+      input0, input1, output0, output1, sampleCount);
+  lanes.StoreStates();
+}
+#else
+void CQVLDrivePedalsSimulationDSP::RunStereoMXR(const float* input0, const float* input1,
+                                                float* output0, float* output1,
+                                                long sampleCount) {
+  RunStereo<&CQVLDrivePedalsSimulationDSP::SampleMXR>(input0, input1, output0, output1,
+                                                      sampleCount);
+}
+void CQVLDrivePedalsSimulationDSP::RunStereoProCoRat(const float* input0, const float* input1,
+                                                     float* output0, float* output1,
+                                                     long sampleCount) {
+  RunStereo<&CQVLDrivePedalsSimulationDSP::SampleProCoRat>(input0, input1, output0, output1,
+                                                           sampleCount);
+}
+void CQVLDrivePedalsSimulationDSP::RunStereoMetalZone(const float* input0, const float* input1,
+                                                      float* output0, float* output1,
+                                                      long sampleCount) {
+  RunStereo<&CQVLDrivePedalsSimulationDSP::SampleMetalZone>(input0, input1, output0, output1,
+                                                            sampleCount);
+}
+#endif
+
 // One channel alone, each sample read before it is written.
 #define QVL_CHAIN_OPERATION(Name)                                                            \
   void CQVLDrivePedalsSimulationDSP::Process##Name(float* input, float* output,              \
@@ -154,13 +380,19 @@ void CQVLDrivePedalsSimulationDSP::SelectChain(int forModel) {
   using QVLPedalModels::EQVLChain;
   // The stereo form of each chain of the model table, in the order of EQVLChain.
   static constexpr StereoChainOperation kStereoChains[] = {
+      &Self::RunStereo<&Self::SampleKVBooster>, &Self::RunStereoMXR,
+      &Self::RunStereoProCoRat,                 &Self::RunStereo<&Self::SampleOD1>,
+      &Self::RunStereo<&Self::SampleSD1>,       &Self::RunStereoMetalZone};
+  // The same chains channel by channel (SetStereoLanes(false)).
+  static constexpr StereoChainOperation kChannelByChannel[] = {
       &Self::RunStereo<&Self::SampleKVBooster>, &Self::RunStereo<&Self::SampleMXR>,
       &Self::RunStereo<&Self::SampleProCoRat>,  &Self::RunStereo<&Self::SampleOD1>,
       &Self::RunStereo<&Self::SampleSD1>,       &Self::RunStereo<&Self::SampleMetalZone>};
   static_assert(sizeof(kStereoChains) / sizeof(kStereoChains[0]) ==
-                    static_cast<size_t>(EQVLChain::kCount),
+                        static_cast<size_t>(EQVLChain::kCount) &&
+                    sizeof(kChannelByChannel) == sizeof(kStereoChains),
                 "one stereo chain per chain of the model table");
   pedalIndex = QVLPedalModels::QVLPedalModelIndex(forModel);
   pedal = &QVLPedalModels::kQVLPedalModels[pedalIndex];
-  stereoChain = kStereoChains[static_cast<int>(pedal->chain)];
+  stereoChain = (stereoLanes ? kStereoChains : kChannelByChannel)[static_cast<int>(pedal->chain)];
 }

@@ -81,6 +81,10 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   // Never while processing: leaves model 1's DC blocker out (on by default), so that renders can
   // be compared with ones made before it existed.
   void SetDCBlocking(bool on) { dcBlocking = on; }
+  // Never while processing: with false, the distortion chains run channel by channel through
+  // their one-channel samples instead of both channels at once (the same output, bit for bit;
+  // for comparisons). Takes effect at the next model change or set-up that rebuilds.
+  void SetStereoLanes(bool on) { stereoLanes = on; }
 
   // User-interface thread: names the algorithm's own knob parameters after a model.
   void changeParameterProperties(int model);
@@ -149,6 +153,18 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   void RunStereo(const float* input0, const float* input1, float* output0, float* output1,
                  long sampleCount);
 
+  // The distortion chains over both channels at once (the same results as RunStereo of their
+  // Sample functions, bit for bit).
+  void RunStereoMXR(const float* input0, const float* input1, float* output0, float* output1,
+                    long sampleCount);
+  void RunStereoProCoRat(const float* input0, const float* input1, float* output0,
+                         float* output1, long sampleCount);
+  void RunStereoMetalZone(const float* input0, const float* input1, float* output0,
+                          float* output1, long sampleCount);
+  template <typename Lanes, typename Glide, typename Settle>
+  void RunLanes(Lanes& lanes, Glide glide, Settle settle, const float* input0,
+                const float* input1, float* output0, float* output1, long sampleCount);
+
   bool KnobMoved(int knob) const;
   void SmootherStep(int knob);
   void SmoothAndRedesign();
@@ -203,6 +219,7 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   QVLFilterStage<double, 4> midFilter;
   QVLFilterStage<double, 1> dcBlocker;  // model 1's output only
   bool dcBlocking = true;
+  bool stereoLanes = true;
 
   std::unique_ptr<CQVLFQDiodeLimiterSimulation> limiter;
   unsigned long designCount = 0;

@@ -379,3 +379,42 @@ TEST(DrivePedalProcessing, CallersFloatingPointModeIsRestored) {
 #endif
 
 }  // namespace
+
+// The distortion chains run both channels at once; each channel must get exactly what the
+// chain's one-channel samples give: while knobs glide (the channels' samples see successive
+// designs), when they settle within a block, across block boundaries of odd lengths, after a
+// model change and at rates with and without oversampling.
+TEST(DrivePedalProcessing, BothChannelsAtOnceGiveWhatEachChannelGivesAlone) {
+  struct Case {
+    int model;
+    double rate;
+    size_t chunk;
+  };
+  const Case cases[] = {{1, 48000, 512}, {2, 44100, 37},  {7, 48000, 1},
+                        {7, 96000, 300}, {1, 192000, 64}, {7, 250000, 129}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "model " << c.model << " at " << c.rate << " Hz");
+    const size_t n = static_cast<size_t>(0.25 * c.rate);
+    Stereo in;
+    in.l = Noise(n, 0.8f, 1);
+    in.r = Sine(n, 196.0, c.rate, 0.5f);
+    Stereo outputs[2];
+    for (int lanes = 0; lanes < 2; ++lanes) {
+      Rig rig(c.rate, 512, c.model == 7 ? 2 : 7);  // starts on another model, then changes
+      rig.alg->SetStereoLanes(lanes == 1);
+      rig.Run(Stereo(256), 256);
+      rig.SetModel(c.model);
+      for (int knob = 0; knob < 6; ++knob) rig.SetKnob(knob, 0.2 + 0.1 * knob);
+      const Stereo first = rig.Run(in, c.chunk);  // glides from the change on
+      for (int knob = 0; knob < 6; ++knob) rig.SetKnob(knob, 0.9 - 0.1 * knob);
+      const Stereo second = rig.Run(in, c.chunk + 3);  // glides again, then settles mid-block
+      for (const Stereo* part : {&first, &second}) {
+        outputs[lanes].l.insert(outputs[lanes].l.end(), part->l.begin(), part->l.end());
+        outputs[lanes].r.insert(outputs[lanes].r.end(), part->r.begin(), part->r.end());
+      }
+    }
+    EXPECT_TRUE(BitwiseEqual(outputs[1].l, outputs[0].l)) << "left";
+    EXPECT_TRUE(BitwiseEqual(outputs[1].r, outputs[0].r)) << "right";
+    EXPECT_GT(Peak(outputs[1].l), 0.01);
+  }
+}
