@@ -9,7 +9,11 @@
 // A notification that names a sending listener is not delivered to that listener. Disposing a
 // listener drops what is still queued for it, so no callback reaches an owner that is gone.
 //
-// Threads: the thread that owns the listener's run loop (the user-interface thread).
+// Threads: listeners are created, subscribed and disposed on the thread that owns their run
+// loop (for the view: the user-interface thread), and their callbacks run there. Notifications
+// (AUParameterSet, AUParameterListenerNotify, AUEventListenerNotify) may be sent from any
+// thread, e.g. by a host automating from its own; the unit's parameter calls must then be safe
+// on that thread too.
 #pragma once
 
 #include "platform/audiounit/AudioUnitProperties.h"

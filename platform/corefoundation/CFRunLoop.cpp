@@ -4,9 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/corefoundation/QVLCFObject.h"
@@ -29,6 +30,13 @@ std::string ModeName(CFRunLoopMode mode) { return mode ? mode->utf8 : std::strin
 bool IsCommonMode(const std::string& name) { return name == kDefaultModeName; }
 
 std::atomic<unsigned long long> gTimerSerial{0};
+
+// Guards every loop's entries and stop request and every timer's date, validity and loop, so
+// that other threads may add, re-date and invalidate timers and stop a loop while it runs. Never
+// held while a callback runs or an object is released (a release may run a context's release
+// callback, which may call back in).
+std::mutex gMutex;
+using Lock = std::unique_lock<std::mutex>;
 
 }  // namespace
 
@@ -73,10 +81,13 @@ struct QVLCFRunLoop {
   };
 
   ~QVLCFRunLoop() {
-    for (Entry& e : entries) {
-      e.timer->loop = nullptr;
-      CFRelease(e.timer);
+    std::vector<Entry> left;
+    {
+      std::lock_guard<std::mutex> lock(gMutex);
+      left.swap(entries);
+      for (Entry& e : left) e.timer->loop = nullptr;
     }
+    for (Entry& e : left) CFRelease(e.timer);
   }
 
   Entry* find(const QVLCFRunLoopTimer* t) {
@@ -85,16 +96,18 @@ struct QVLCFRunLoop {
     return nullptr;
   }
 
-  void drop(const QVLCFRunLoopTimer* t) {
+  // Unschedules the timer (gMutex held); answers the loop's reference, which the caller
+  // releases once the lock is let go (null when the timer was not scheduled here).
+  QVLCFRunLoopTimer* drop(const QVLCFRunLoopTimer* t) {
     for (size_t i = 0; i < entries.size(); ++i) {
       if (entries[i].timer == t) {
         QVLCFRunLoopTimer* timer = entries[i].timer;
         entries.erase(entries.begin() + static_cast<long>(i));
         timer->loop = nullptr;
-        CFRelease(timer);
-        return;
+        return timer;
       }
     }
+    return nullptr;
   }
 
   static bool inMode(const Entry& e, const std::string& mode) {
@@ -119,23 +132,34 @@ struct QVLCFRunLoop {
 
   std::vector<Entry> entries;
   bool stopRequested = false;
+  std::condition_variable changed;  // a timer added or re-dated, or a stop requested
 };
 
 namespace {
 
 thread_local std::unique_ptr<QVLCFRunLoop> tCurrentLoop;
 
-// Waits until the time (manual clock: jumps to it).
-void WaitUntil(CFAbsoluteTime when) {
+// Waits (gMutex held through lock) until the time, or until another thread changes the loop's
+// timers or stops it (manual clock: jumps to the time).
+void WaitUntil(Lock& lock, QVLCFRunLoop* loop, CFAbsoluteTime when) {
   if (gManualClock.load()) {
     if (when > gManualTime.load()) gManualTime.store(when);
     return;
   }
   const double wait = when - CFAbsoluteTimeGetCurrent();
-  if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  if (wait > 0) loop->changed.wait_for(lock, std::chrono::duration<double>(wait));
 }
 
-void Fire(QVLCFRunLoop* loop, QVLCFRunLoopTimer* t) {
+// Takes the timer out of its loop for good (gMutex held); answers the reference to release.
+QVLCFRunLoopTimer* InvalidateLocked(QVLCFRunLoopTimer* t) {
+  t->valid = false;
+  if (!t->loop) return nullptr;
+  t->loop->changed.notify_all();
+  return t->loop->drop(t);
+}
+
+// Fires a due timer (gMutex held through lock, let go while the callback runs).
+void Fire(Lock& lock, QVLCFRunLoopTimer* t) {
   CFRetain(t);  // the callback may invalidate and release it
   const CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
   if (t->interval > 0) {
@@ -146,10 +170,14 @@ void Fire(QVLCFRunLoop* loop, QVLCFRunLoopTimer* t) {
     if (next <= now) next = std::nextafter(now, INFINITY);  // an interval below the clock's step
     t->fireDate = next;
   }
+  lock.unlock();
   if (t->callout) t->callout(t, t->context.info);
-  if (t->interval <= 0 && t->valid) CFRunLoopTimerInvalidate(t);
-  (void)loop;
+  lock.lock();
+  QVLCFRunLoopTimer* dropped = t->interval <= 0 && t->valid ? InvalidateLocked(t) : nullptr;
+  lock.unlock();
+  if (dropped) CFRelease(dropped);
   CFRelease(t);
+  lock.lock();
 }
 
 }  // namespace
@@ -187,32 +215,30 @@ CFRunLoopRef CFRunLoopGetCurrent() {
 CFRunLoopRunResult CFRunLoopRunInMode(CFRunLoopMode mode, CFTimeInterval seconds, Boolean) {
   QVLCFRunLoop* loop = CFRunLoopGetCurrent();
   const std::string name = ModeName(mode);
-  if (loop->stopRequested) {
-    loop->stopRequested = false;
-    return kCFRunLoopRunStopped;
-  }
   const CFAbsoluteTime deadline = CFAbsoluteTimeGetCurrent() + (seconds > 0 ? seconds : 0);
+  Lock lock(gMutex);
   for (;;) {
+    if (loop->stopRequested) {
+      loop->stopRequested = false;
+      return kCFRunLoopRunStopped;
+    }
     QVLCFRunLoopTimer* t = loop->next(name);
     if (!t) return kCFRunLoopRunFinished;
-    if (t->fireDate <= CFAbsoluteTimeGetCurrent()) {
-      Fire(loop, t);
-      if (loop->stopRequested) {
-        loop->stopRequested = false;
-        return kCFRunLoopRunStopped;
-      }
+    const CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
+    if (t->fireDate <= now) {
+      Fire(lock, t);
       continue;
     }
-    if (t->fireDate > deadline) {
-      WaitUntil(deadline);
-      return kCFRunLoopRunTimedOut;
-    }
-    WaitUntil(t->fireDate);
+    if (now >= deadline) return kCFRunLoopRunTimedOut;
+    WaitUntil(lock, loop, std::min(t->fireDate, deadline));
   }
 }
 
 void CFRunLoopStop(CFRunLoopRef loop) {
-  if (loop) loop->stopRequested = true;
+  if (!loop) return;
+  std::lock_guard<std::mutex> lock(gMutex);
+  loop->stopRequested = true;
+  loop->changed.notify_all();
 }
 
 CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate,
@@ -235,7 +261,9 @@ CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate,
 }
 
 void CFRunLoopAddTimer(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFRunLoopMode mode) {
-  if (!loop || !timer || !mode || !timer->valid) return;
+  if (!loop || !timer || !mode) return;
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (!timer->valid) return;
   if (timer->loop && timer->loop != loop) return;  // a timer belongs to one loop
   QVLCFRunLoop::Entry* e = loop->find(timer);
   if (!e) {
@@ -247,19 +275,26 @@ void CFRunLoopAddTimer(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFRunLoopMode
   const std::string name = ModeName(mode);
   if (std::find(e->modes.begin(), e->modes.end(), name) == e->modes.end())
     e->modes.push_back(name);
+  loop->changed.notify_all();
 }
 
 void CFRunLoopRemoveTimer(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFRunLoopMode mode) {
   if (!loop || !timer || !mode) return;
-  QVLCFRunLoop::Entry* e = loop->find(timer);
-  if (!e) return;
-  const std::string name = ModeName(mode);
-  e->modes.erase(std::remove(e->modes.begin(), e->modes.end(), name), e->modes.end());
-  if (e->modes.empty()) loop->drop(timer);
+  QVLCFRunLoopTimer* dropped = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    QVLCFRunLoop::Entry* e = loop->find(timer);
+    if (!e) return;
+    const std::string name = ModeName(mode);
+    e->modes.erase(std::remove(e->modes.begin(), e->modes.end(), name), e->modes.end());
+    if (e->modes.empty()) dropped = loop->drop(timer);
+  }
+  if (dropped) CFRelease(dropped);
 }
 
 Boolean CFRunLoopContainsTimer(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFRunLoopMode mode) {
   if (!loop || !timer || !mode) return false;
+  std::lock_guard<std::mutex> lock(gMutex);
   QVLCFRunLoop::Entry* e = loop->find(timer);
   if (!e) return false;
   const std::string name = ModeName(mode);
@@ -269,20 +304,34 @@ Boolean CFRunLoopContainsTimer(CFRunLoopRef loop, CFRunLoopTimerRef timer, CFRun
 
 void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timer) {
   if (!timer) return;
-  timer->valid = false;
-  if (timer->loop) timer->loop->drop(timer);
+  QVLCFRunLoopTimer* dropped = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    dropped = InvalidateLocked(timer);
+  }
+  if (dropped) CFRelease(dropped);
 }
 
-Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer) { return timer && timer->valid; }
+Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timer) {
+  if (!timer) return false;
+  std::lock_guard<std::mutex> lock(gMutex);
+  return timer->valid;
+}
 
 CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timer) {
-  return timer ? timer->interval : 0;
+  return timer ? timer->interval : 0;  // fixed at creation
 }
 
 CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timer) {
-  return timer ? timer->fireDate : 0;
+  if (!timer) return 0;
+  std::lock_guard<std::mutex> lock(gMutex);
+  return timer->fireDate;
 }
 
 void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timer, CFAbsoluteTime fireDate) {
-  if (timer) timer->fireDate = SaneFireDate(fireDate);
+  if (!timer) return;
+  const CFAbsoluteTime date = SaneFireDate(fireDate);
+  std::lock_guard<std::mutex> lock(gMutex);
+  timer->fireDate = date;
+  if (timer->loop) timer->loop->changed.notify_all();
 }

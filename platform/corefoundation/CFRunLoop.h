@@ -7,7 +7,9 @@
 // and invalidates the timer. Timers due at the same time fire by order, then by creation. A
 // callback may invalidate itself or other timers and add new ones.
 //
-// Threads: a run loop runs on its own thread only; timers are made and added on that thread.
+// Threads: a run loop runs on its own thread only, and its callbacks run there. Timers may be
+// added to any thread's loop, removed, re-dated and invalidated from any thread, and any thread
+// may stop a loop: a loop waiting for its next firing wakes for them.
 #pragma once
 
 #include "platform/corefoundation/CFBase.h"

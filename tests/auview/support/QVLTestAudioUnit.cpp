@@ -98,8 +98,15 @@ const QVLTestAudioUnit::Call* QVLTestAudioUnit::Last(Call::Kind kind, UInt32 id)
   return nullptr;
 }
 
+void QVLTestAudioUnit::Render(float** inputs, float** outputs, long frames) {
+  long changed[16];
+  long count = 0;
+  engine->ProcessReplacing(inputs, outputs, frames, changed, count);
+}
+
 OSStatus QVLTestAudioUnit::GetParameter(AudioUnitParameterID id, AudioUnitScope scope,
                                         AudioUnitElement element, AudioUnitParameterValue* outValue) {
+  std::lock_guard<std::recursive_mutex> lock(callMutex);
   log.push_back({Call::kGetParameter, id, 0, std::string(), 0});
   if (scope != kAudioUnitScope_Global || element != 0) return kAudioUnitErr_InvalidScope;
   if (id >= kParameterCount) return kAudioUnitErr_InvalidParameter;
@@ -110,6 +117,7 @@ OSStatus QVLTestAudioUnit::GetParameter(AudioUnitParameterID id, AudioUnitScope 
 OSStatus QVLTestAudioUnit::SetParameter(AudioUnitParameterID id, AudioUnitScope scope,
                                         AudioUnitElement element, AudioUnitParameterValue value,
                                         UInt32) {
+  std::lock_guard<std::recursive_mutex> lock(callMutex);
   log.push_back({Call::kSetParameter, id, 0, std::string(), value});
   if (scope != kAudioUnitScope_Global || element != 0) return kAudioUnitErr_InvalidScope;
   if (id >= kParameterCount) return kAudioUnitErr_InvalidParameter;
@@ -175,6 +183,7 @@ OSStatus QVLTestAudioUnit::GetInfoArray(AudioUnitPropertyID id, void* outData, U
 
 OSStatus QVLTestAudioUnit::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
                                        AudioUnitElement element, void* outData, UInt32* ioDataSize) {
+  std::lock_guard<std::recursive_mutex> lock(callMutex);
   log.push_back({Call::kGetProperty, id, *ioDataSize, std::string(), 0});
   const EBehaviour behaviour = Behaviour(id);
   if (behaviour == EBehaviour::kAbsent) return kAudioUnitErr_InvalidProperty;
@@ -263,6 +272,7 @@ OSStatus QVLTestAudioUnit::SetPresetName(AudioUnitPropertyID id, const void* inD
 OSStatus QVLTestAudioUnit::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
                                        AudioUnitElement element, const void* inData,
                                        UInt32 inDataSize) {
+  std::lock_guard<std::recursive_mutex> lock(callMutex);
   log.push_back({Call::kSetProperty, id, inDataSize, std::string(), 0});
   const EBehaviour behaviour = Behaviour(id);
   if (behaviour == EBehaviour::kAbsent) return kAudioUnitErr_InvalidProperty;

@@ -7,12 +7,17 @@
 // component outside the product can be checked. The host side automates parameters through the
 // listener service, as a host does.
 //
-// Threads: the test's main thread.
+// Threads: the four unit calls (and Automate) may come from any thread, as from a host that
+// automates on a thread of its own while the view works on the main thread; the component runs
+// them one at a time, so the engine's user-interface side sees one caller at once. Render is the
+// audio thread's and takes no lock. Everything else (the log, the switches, the recorded data)
+// belongs to the test's main thread while no other thread calls.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +66,9 @@ class QVLTestAudioUnit final : public QVLAudioUnitInstance {
 
   void SetBehaviour(AudioUnitPropertyID id, EBehaviour behaviour) { behaviours[id] = behaviour; }
 
+  // Audio thread: one block of two channels through the engine.
+  void Render(float** inputs, float** outputs, long frames);
+
   // The host automates a parameter: set through the listener service, every listener told.
   void Automate(AudioUnitParameterID id, float physical);
   AudioUnitParameter Parameter(AudioUnitParameterID id) {
@@ -95,6 +103,9 @@ class QVLTestAudioUnit final : public QVLAudioUnitInstance {
   OSStatus GetInfoArray(AudioUnitPropertyID id, void* outData, UInt32* ioDataSize);
   OSStatus SetPresetName(AudioUnitPropertyID id, const void* inData, UInt32 inDataSize);
 
+  // Held through each unit call; recursive, as a call may notify and the listener service then
+  // reads the parameter back.
+  std::recursive_mutex callMutex;
   std::string bundlePath;
   std::string viewClass;
   std::map<AudioUnitPropertyID, EBehaviour> behaviours;
