@@ -1,9 +1,7 @@
 // The hyperbolic sine for the diode limiter's diode current, several times cheaper than the
 // exact library routine and within 4 ulp of the true value: near zero (|x| < 1, where
-// e^x - e^-x cancels) an odd Taylor polynomial; up to 19 both exponentials, computed side by
-// side (the diode current feeds the limiter's next sample, so its latency is what counts);
-// beyond that e^x / 2 alone, and near the overflow threshold two half-size exps so that sinh
-// stays finite as far as it is.
+// e^x - e^-x cancels) an odd Taylor polynomial, beyond it one exp and a reciprocal, and near
+// the overflow threshold two half-size exps so that sinh stays finite as far as it is.
 // NaN gives NaN, infinities give infinities of their sign, -0 gives -0. Any thread.
 #pragma once
 
@@ -25,18 +23,12 @@ inline double QVLFastSinh(double x) {
     return x + x * u * p;
   }
   double s;
-  if (m > 19.0) {
-    // e^-m is below 2^-54 of e^m: it cannot change the rounded result by more than a quarter
-    // of an ulp.
-    if (m < 709.0) {
-      s = 0.5 * std::exp(m);
-    } else {
-      const double h = std::exp(0.5 * m);  // e^m itself would overflow before sinh does
-      s = (0.5 * h) * h;
-    }
+  if (m < 709.0) {
+    const double e = std::exp(m);
+    s = 0.5 * (e - 1.0 / e);
   } else {
-    // Both exponentials side by side: no division waits on the first one.
-    s = 0.5 * (std::exp(m) - std::exp(-m));
+    const double h = std::exp(0.5 * m);  // e^m itself would overflow before sinh does
+    s = (0.5 * h) * h;
   }
   return std::copysign(s, x);  // NaN stays NaN
 }
