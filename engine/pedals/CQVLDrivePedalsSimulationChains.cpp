@@ -130,8 +130,8 @@ void CQVLDrivePedalsSimulationDSP::RunStereo(const float* input0, const float* i
 // The distortion chains over both channels at once: the stages of their Sample functions with
 // both channels in the lanes of one register (QVLStereoStages). While a knob glides, each
 // channel's sample smooths the knobs first, as the Sample functions do (channel 0 then channel
-// 1): the designs the first call makes are kept for channel 0's lane, the second call's serve
-// channel 1. Once the knobs have settled nothing can move before the block ends, and one design
+// 1): the designs after the first call go into channel 0's lane, those after the second into
+// channel 1's. Once the knobs have settled nothing can move before the block ends, and one design
 // serves both lanes.
 namespace {
 using QVLStereoStages::DistortionLimiter;
@@ -252,11 +252,11 @@ void CQVLDrivePedalsSimulationDSP::RunStereoMXR(const float* input0, const float
       lanes,
       [this](MXRLanes& l) {
         CQVLDrivePedalsSimulationDSP::SlowInit();
-        const QVLFilterStage<float, 3> gain0 = gainFilter;
-        const QVLFilterStage<double, 3> level0 = outputFilter;
+        l.gain.TakeLane<0>(gainFilter);
+        l.level.TakeLane<0>(outputFilter);
         CQVLDrivePedalsSimulationDSP::SlowInit();
-        l.gain.SetCoefficients(gain0, gainFilter);
-        l.level.SetCoefficients(level0, outputFilter);
+        l.gain.TakeLane<1>(gainFilter);
+        l.level.TakeLane<1>(outputFilter);
       },
       [this](MXRLanes& l) {
         l.gain.SetCoefficients(gainFilter);
@@ -277,13 +277,13 @@ void CQVLDrivePedalsSimulationDSP::RunStereoProCoRat(const float* input0, const 
       lanes,
       [this](ProCoRatLanes& l) {
         CQVLDrivePedalsSimulationDSP::SlowInit();
-        const QVLFilterStage<float, 3> gain0 = gainFilter;
-        const QVLFilterStage<float, 3> tone0 = toneFilter;
-        const QVLFilterStage<double, 3> volume0 = outputFilter;
+        l.gain.TakeLane<0>(gainFilter);
+        l.tone.TakeLane<0>(toneFilter);
+        l.volume.TakeLane<0>(outputFilter);
         CQVLDrivePedalsSimulationDSP::SlowInit();
-        l.gain.SetCoefficients(gain0, gainFilter);
-        l.tone.SetCoefficients(tone0, toneFilter);
-        l.volume.SetCoefficients(volume0, outputFilter);
+        l.gain.TakeLane<1>(gainFilter);
+        l.tone.TakeLane<1>(toneFilter);
+        l.volume.TakeLane<1>(outputFilter);
       },
       [this](ProCoRatLanes& l) {
         l.gain.SetCoefficients(gainFilter);
@@ -311,14 +311,14 @@ void CQVLDrivePedalsSimulationDSP::RunStereoMetalZone(const float* input0, const
       lanes,
       [this](MetalZoneLanes& l) {
         CQVLDrivePedalsSimulationDSP::SlowInit();
-        const QVLFilterStage<float, 3> gain0 = gainFilterDouble;
-        const QVLFilterStage<double, 3> bassTreble0 = btFilter;
-        const QVLFilterStage<double, 4> mid0 = midFilter;
+        l.gain.TakeLane<0>(gainFilterDouble);
+        l.bassTreble.TakeLane<0>(btFilter);
+        l.mid.TakeLane<0>(midFilter);
         const float level0 = knobs[1].smoothed;
         CQVLDrivePedalsSimulationDSP::SlowInit();
-        l.gain.SetCoefficients(gain0, gainFilterDouble);
-        l.bassTreble.SetCoefficients(bassTreble0, btFilter);
-        l.mid.SetCoefficients(mid0, midFilter);
+        l.gain.TakeLane<1>(gainFilterDouble);
+        l.bassTreble.TakeLane<1>(btFilter);
+        l.mid.TakeLane<1>(midFilter);
         l.level = PairOf(level0, knobs[1].smoothed);
       },
       [this](MetalZoneLanes& l) {

@@ -4,8 +4,8 @@
 // and states live in registers for a whole block instead of being read and written per sample.
 //
 // A stage is taken from its QVLFilterStage at the start of a run of samples and its states are
-// written back at the end (StoreStates); its coefficients are that stage's design, or while a
-// knob glides one design per channel (SetCoefficients). Audio thread only; nothing allocates.
+// written back at the end (StoreStates); its coefficients are that stage's design
+// (SetCoefficients), or while a knob glides one design per channel (TakeLane). Audio thread only; nothing allocates.
 #pragma once
 
 #if defined(__SSE2__)
@@ -28,6 +28,24 @@ inline float Lane0(__m128 x) { return _mm_cvtss_f32(x); }
 inline float Lane1(__m128 x) { return _mm_cvtss_f32(_mm_shuffle_ps(x, x, 1)); }
 inline double Lane0(__m128d x) { return _mm_cvtsd_f64(x); }
 inline double Lane1(__m128d x) { return _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)); }
+
+// x with lane 0 or 1 replaced by v (widened exactly when a float goes into a double lane).
+template <int kLane>
+inline __m128d WithLane(__m128d x, double v) {
+  static_assert(kLane == 0 || kLane == 1, "two lanes");
+  return kLane == 0 ? _mm_move_sd(x, _mm_set_sd(v)) : _mm_unpacklo_pd(x, _mm_set_sd(v));
+}
+template <int kLane>
+inline __m128d WithLane(__m128d x, float v) {
+  return WithLane<kLane>(x, static_cast<double>(v));
+}
+template <int kLane>
+inline __m128 WithLane(__m128 x, float v) {
+  static_assert(kLane == 0 || kLane == 1, "two lanes");
+  if (kLane == 0) return _mm_move_ss(x, _mm_set_ss(v));
+  // {x0, v, x1, 0}, then lanes 2 and 3 cleared.
+  return _mm_movelh_ps(_mm_unpacklo_ps(x, _mm_set_ss(v)), _mm_setzero_ps());
+}
 
 // Exact widening of both floats; rounding of both doubles to float (as a cast does).
 inline __m128d Widen(__m128 x) { return _mm_cvtps_pd(x); }
@@ -59,12 +77,14 @@ class DoubleStage {
       a_[k] = _mm_set1_pd(static_cast<double>(design.a[k]));
     }
   }
-  // A design per channel (while a knob glides, the channels' samples see successive designs).
-  void SetCoefficients(const QVLFilterStage<T, kHeld>& left, const QVLFilterStage<T, kHeld>& right) {
-    gain_ = PairOf(static_cast<double>(left.gain), static_cast<double>(right.gain));
+  // The design of one channel's lane (while a knob glides, the channels' samples see
+  // successive designs).
+  template <int kLane>
+  void TakeLane(const QVLFilterStage<T, kHeld>& design) {
+    gain_ = WithLane<kLane>(gain_, design.gain);
     for (int k = 0; k < kRun; ++k) {
-      c_[k] = PairOf(static_cast<double>(left.c[k]), static_cast<double>(right.c[k]));
-      a_[k] = PairOf(static_cast<double>(left.a[k]), static_cast<double>(right.a[k]));
+      c_[k] = WithLane<kLane>(c_[k], design.c[k]);
+      a_[k] = WithLane<kLane>(a_[k], design.a[k]);
     }
   }
   void StoreStates() const {
@@ -113,12 +133,12 @@ class FloatStage {
       a_[k] = _mm_set1_ps(design.a[k]);
     }
   }
-  void SetCoefficients(const QVLFilterStage<float, kHeld>& left,
-                       const QVLFilterStage<float, kHeld>& right) {
-    gain_ = PairOf(left.gain, right.gain);
+  template <int kLane>
+  void TakeLane(const QVLFilterStage<float, kHeld>& design) {
+    gain_ = WithLane<kLane>(gain_, design.gain);
     for (int k = 0; k < kRun; ++k) {
-      c_[k] = PairOf(left.c[k], right.c[k]);
-      a_[k] = PairOf(left.a[k], right.a[k]);
+      c_[k] = WithLane<kLane>(c_[k], design.c[k]);
+      a_[k] = WithLane<kLane>(a_[k], design.a[k]);
     }
   }
   void StoreStates() const {
