@@ -86,10 +86,20 @@ QVL_DESIGN_INLINE void StoreFilterDesign(const QVLAnalogSimulationDetail::QVLDes
                                          int order, T& gain, T numerator[], T denominator[]) {
   using QVLAnalogSimulationDetail::DenOf;
   using QVLAnalogSimulationDetail::NumOf;
+  using QVLAnalogSimulationDetail::MakeNumDen;
   const double b0 = NumOf(d.c[0]);
   gain = static_cast<T>(b0);
   if (b0 != 0.0) {
-    for (int k = 1; k <= order; ++k) numerator[k - 1] = static_cast<T>(NumOf(d.c[k]) / b0);
+    // Two ratios per division: the divider is what a gliding design waits for most.
+    const QVLAnalogSimulationDetail::QVLNumDen divisor = MakeNumDen(b0, b0);
+    int k = 1;
+    for (; k + 1 <= order; k += 2) {
+      const QVLAnalogSimulationDetail::QVLNumDen ratios =
+          MakeNumDen(NumOf(d.c[k]), NumOf(d.c[k + 1])) / divisor;
+      numerator[k - 1] = static_cast<T>(NumOf(ratios));
+      numerator[k] = static_cast<T>(DenOf(ratios));
+    }
+    if (k == order) numerator[k - 1] = static_cast<T>(NumOf(d.c[k]) / b0);
   } else {
     for (int k = 1; k <= order; ++k) numerator[k - 1] = T(0);
   }

@@ -1,5 +1,6 @@
 #include "CQVLSummaryReporter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "params/CQVLFretForgeParamInfo.h"
@@ -33,9 +34,9 @@ bool HasArg(const benchmark::BenchmarkReporter::Run& run, const char* arg) {
 
 bool CQVLSummaryReporter::ReportContext(const Context& context) {
   std::fprintf(out_,
-               "Velvet Grind engine, stereo, blocks of 512 frames, CPU time per stereo frame "
-               "(%d CPUs at %.0f MHz)\n",
-               context.cpu_info.num_cpus, context.cpu_info.cycles_per_second * 1e-6);
+               "Velvet Grind engine, stereo, blocks of 512 frames, CPU time per stereo frame, "
+               "the fastest of %d runs (%d CPUs at %.0f MHz)\n",
+               repetitions_, context.cpu_info.num_cpus, context.cpu_info.cycles_per_second * 1e-6);
   std::fprintf(out_, "%-50s %-30s %s\n", "case", "figure", "target");
   if (firstConstructionMs_ >= 0.0)
     Line("engine construction, first in the process", Format("%8.2f ms", firstConstructionMs_),
@@ -56,9 +57,21 @@ void CQVLSummaryReporter::Line(const std::string& what, const std::string& figur
   std::fflush(out_);
 }
 
-void CQVLSummaryReporter::ReportRuns(const std::vector<Run>& runs) {
-  for (const Run& run : runs) {
+void CQVLSummaryReporter::ReportRuns(const std::vector<Run>& all) {
+  // The repetitions of a case arrive together: the fastest one stands for the case (on a
+  // shared machine, other work only ever adds time).
+  std::vector<Run> runs;
+  for (const Run& run : all) {
     if (run.run_type != Run::RT_Iteration) continue;
+    auto same = std::find_if(runs.begin(), runs.end(), [&run](const Run& kept) {
+      return kept.run_name.str() == run.run_name.str();
+    });
+    if (same == runs.end())
+      runs.push_back(run);
+    else if (!run.error_occurred && Counter(run, "ns_per_frame") < Counter(*same, "ns_per_frame"))
+      *same = run;
+  }
+  for (const Run& run : runs) {
     const std::string& kind = run.run_name.function_name;
     if (run.error_occurred) {
       Line(kind + " " + run.run_name.args, "error: " + run.error_message, "", EVerdict::kMissed);

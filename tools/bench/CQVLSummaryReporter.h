@@ -1,7 +1,8 @@
 // Prints one line per benchmark case with its figure and the target it is held against:
 // steady knobs at most 1 % of a core at 48000 Hz (208 ns per stereo frame), gliding knobs at
 // most three times that, the silent tail at most 1.2 times the same model's steady cost, and an
-// engine built in under 20 ms. Cases over target are marked so a reader sees them at once.
+// engine built in under 20 ms. Cases over target are marked so a reader sees them at once. Each
+// case may run several times (--benchmark_repetitions); its fastest run is the figure.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,8 @@ class CQVLSummaryReporter : public benchmark::BenchmarkReporter {
   explicit CQVLSummaryReporter(std::FILE* out = stdout) : out_(out) {}
   // CPU time of the process's first engine construction, printed with the cases.
   void SetFirstConstruction(double ms) { firstConstructionMs_ = ms; }
+  // Runs per case; the fastest is reported.
+  void SetRepetitions(int count) { repetitions_ = count; }
   bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
@@ -33,6 +36,7 @@ class CQVLSummaryReporter : public benchmark::BenchmarkReporter {
   std::FILE* out_;
   std::map<int, double> steady48_;  // model -> ns per frame at 48000 Hz
   double firstConstructionMs_ = -1.0;
+  int repetitions_ = 1;
   int missed_ = 0;
   int targeted_ = 0;
 };

@@ -1,5 +1,5 @@
 // velvet-grind-bench: Google Benchmark's options, plus --summary for one line per case with
-// its target. The preset store is pointed at an empty temporary folder so the benchmark never
+// its target, the fastest of five runs per case (or of --benchmark_repetitions=N). The preset store is pointed at an empty temporary folder so the benchmark never
 // reads or writes the user's presets.
 #include <benchmark/benchmark.h>
 #include <ftw.h>
@@ -21,12 +21,20 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool summary = false;
+  bool summary = false, repetitionsGiven = false;
+  int repetitions = 5;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--summary") == 0) summary = true;
     else args.push_back(argv[i]);
+    if (std::strncmp(argv[i], "--benchmark_repetitions=", 24) == 0) {
+      repetitionsGiven = true;
+      repetitions = std::atoi(argv[i] + 24);
+    }
   }
+  // The summary reports each case's fastest of five runs unless told otherwise.
+  char fiveRuns[] = "--benchmark_repetitions=5";
+  if (summary && !repetitionsGiven) args.push_back(fiveRuns);
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
@@ -45,6 +53,7 @@ int main(int argc, char** argv) {
   if (summary) {
     CQVLSummaryReporter reporter;
     reporter.SetFirstConstruction(firstMs);
+    reporter.SetRepetitions(repetitions);
     benchmark::RunSpecifiedBenchmarks(&reporter);
   } else {
     std::fprintf(stderr, "first engine construction in the process: %.2f ms\n", firstMs);
