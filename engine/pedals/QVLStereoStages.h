@@ -1,11 +1,13 @@
-// Both channels of a chain stage in the two lanes of one SSE2 register. Each lane runs exactly the operations
-// of the one-channel stage, in the same order and precision, so a channel's output is the same
-// bit for bit; what changes is that one instruction serves both channels, and that coefficients
-// and states live in registers for a whole block instead of being read and written per sample.
+// Both channels of a chain stage in the two lanes of one SSE2 register. Each lane runs exactly
+// the operations of the one-channel stage, in the same order and precision, so a channel's
+// output is the same bit for bit; what changes is that one instruction serves both channels,
+// and that coefficients and states live in registers for a whole block instead of being read
+// and written per sample.
 //
 // A stage is taken from its QVLFilterStage at the start of a run of samples and its states are
 // written back at the end (StoreStates); its coefficients are that stage's design
-// (SetCoefficients), or while a knob glides one design per channel (TakeLane). Audio thread only; nothing allocates.
+// (SetCoefficients), or while a knob glides one design per channel (TakeLane). Audio thread
+// only; nothing allocates.
 #pragma once
 
 #if defined(__SSE2__)
@@ -58,23 +60,28 @@ inline __m128 FlushSubnormal(__m128 x) {
   return _mm_andnot_ps(_mm_castsi128_ps(none), x);
 }
 
-// A stage of orders 1..kRun computed in double, its states kept in the stage's precision T.
-template <int kRun, typename T, int kHeld>
-class DoubleStage {
+inline __m128d Splat(__m128d, double v) { return _mm_set1_pd(v); }
+inline __m128 Splat(__m128, float v) { return _mm_set1_ps(v); }
+
+// What the stage forms share: the stage, its coefficients and states in lanes of V (__m128d or
+// __m128), stored in the stage's precision T.
+template <typename V, typename T, int kRun, int kHeld>
+class StageLanes {
   static_assert(kRun >= 1 && kRun <= kHeld, "a chain runs at most the orders a stage holds");
+  using Lane = decltype(Lane0(V()));  // double or float
 
  public:
-  explicit DoubleStage(QVLFilterStage<T, kHeld>& stage) : stage_(stage) {
+  explicit StageLanes(QVLFilterStage<T, kHeld>& stage) : stage_(stage) {
     SetCoefficients(stage);
     for (int k = 0; k < kRun; ++k)
-      s_[k] = PairOf(static_cast<double>(stage.s[0][k]), static_cast<double>(stage.s[1][k]));
+      s_[k] = PairOf(static_cast<Lane>(stage.s[0][k]), static_cast<Lane>(stage.s[1][k]));
   }
   // One design for both channels.
   void SetCoefficients(const QVLFilterStage<T, kHeld>& design) {
-    gain_ = _mm_set1_pd(static_cast<double>(design.gain));
+    gain_ = Splat(V(), static_cast<Lane>(design.gain));
     for (int k = 0; k < kRun; ++k) {
-      c_[k] = _mm_set1_pd(static_cast<double>(design.c[k]));
-      a_[k] = _mm_set1_pd(static_cast<double>(design.a[k]));
+      c_[k] = Splat(V(), static_cast<Lane>(design.c[k]));
+      a_[k] = Splat(V(), static_cast<Lane>(design.a[k]));
     }
   }
   // The design of one channel's lane (while a knob glides, the channels' samples see
@@ -93,6 +100,23 @@ class DoubleStage {
       stage_.s[1][k] = static_cast<T>(Lane1(s_[k]));
     }
   }
+
+ protected:
+  QVLFilterStage<T, kHeld>& stage_;
+  V gain_, c_[kRun], a_[kRun], s_[kRun];
+};
+
+// A stage of orders 1..kRun computed in double, its states kept in the stage's precision T.
+template <int kRun, typename T, int kHeld>
+class DoubleStage : public StageLanes<__m128d, T, kRun, kHeld> {
+  using Base = StageLanes<__m128d, T, kRun, kHeld>;
+  using Base::a_;
+  using Base::c_;
+  using Base::gain_;
+  using Base::s_;
+
+ public:
+  using Base::Base;
   __m128d Run(__m128d u) {
     const __m128d v = _mm_mul_pd(gain_, u);
     const __m128d y = _mm_add_pd(v, s_[0]);
@@ -110,43 +134,20 @@ class DoubleStage {
     else
       return x;
   }
-
-  QVLFilterStage<T, kHeld>& stage_;
-  __m128d gain_, c_[kRun], a_[kRun], s_[kRun];
 };
 
 // A float stage of orders 1..kRun computed in float; as the input stage, with its scaled input
 // and its output flushed to zero when subnormal.
 template <int kRun, int kHeld, bool kInputStage>
-class FloatStage {
-  static_assert(kRun >= 1 && kRun <= kHeld, "a chain runs at most the orders a stage holds");
+class FloatStage : public StageLanes<__m128, float, kRun, kHeld> {
+  using Base = StageLanes<__m128, float, kRun, kHeld>;
+  using Base::a_;
+  using Base::c_;
+  using Base::gain_;
+  using Base::s_;
 
  public:
-  explicit FloatStage(QVLFilterStage<float, kHeld>& stage) : stage_(stage) {
-    SetCoefficients(stage);
-    for (int k = 0; k < kRun; ++k) s_[k] = PairOf(stage.s[0][k], stage.s[1][k]);
-  }
-  void SetCoefficients(const QVLFilterStage<float, kHeld>& design) {
-    gain_ = _mm_set1_ps(design.gain);
-    for (int k = 0; k < kRun; ++k) {
-      c_[k] = _mm_set1_ps(design.c[k]);
-      a_[k] = _mm_set1_ps(design.a[k]);
-    }
-  }
-  template <int kLane>
-  void TakeLane(const QVLFilterStage<float, kHeld>& design) {
-    gain_ = WithLane<kLane>(gain_, design.gain);
-    for (int k = 0; k < kRun; ++k) {
-      c_[k] = WithLane<kLane>(c_[k], design.c[k]);
-      a_[k] = WithLane<kLane>(a_[k], design.a[k]);
-    }
-  }
-  void StoreStates() const {
-    for (int k = 0; k < kRun; ++k) {
-      stage_.s[0][k] = Lane0(s_[k]);
-      stage_.s[1][k] = Lane1(s_[k]);
-    }
-  }
+  using Base::Base;
   __m128 Run(__m128 u) {
     __m128 v = _mm_mul_ps(gain_, u);
     if constexpr (kInputStage) v = FlushSubnormal(v);
@@ -157,10 +158,6 @@ class FloatStage {
     s_[kRun - 1] = _mm_sub_ps(_mm_mul_ps(c_[kRun - 1], v), _mm_mul_ps(a_[kRun - 1], y));
     return y;
   }
-
- private:
-  QVLFilterStage<float, kHeld>& stage_;
-  __m128 gain_, c_[kRun], a_[kRun], s_[kRun];
 };
 
 // The diode limiter's distortion routine (type 2) for channels 0 and 1. Its network feeds back
