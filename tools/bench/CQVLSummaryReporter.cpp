@@ -1,6 +1,6 @@
 #include "CQVLSummaryReporter.h"
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "params/CQVLFretForgeParamInfo.h"
@@ -57,20 +57,26 @@ void CQVLSummaryReporter::Line(const std::string& what, const std::string& figur
   std::fflush(out_);
 }
 
-void CQVLSummaryReporter::ReportRuns(const std::vector<Run>& all) {
-  // The repetitions of a case arrive together: the fastest one stands for the case (on a
-  // shared machine, other work only ever adds time).
-  std::vector<Run> runs;
-  for (const Run& run : all) {
+void CQVLSummaryReporter::ReportRuns(const std::vector<Run>& runs) {
+  // Each case's fastest run is kept (on a shared machine, other work only ever adds time); the
+  // repetitions may arrive interleaved with other cases', so the lines are printed at the end,
+  // in the order the cases are declared.
+  for (const Run& run : runs) {
     if (run.run_type != Run::RT_Iteration) continue;
-    auto same = std::find_if(runs.begin(), runs.end(), [&run](const Run& kept) {
-      return kept.run_name.str() == run.run_name.str();
-    });
-    if (same == runs.end())
-      runs.push_back(run);
-    else if (!run.error_occurred && Counter(run, "ns_per_frame") < Counter(*same, "ns_per_frame"))
-      *same = run;
+    const auto key = std::make_pair(run.family_index, run.per_family_instance_index);
+    const auto kept = fastest_.find(key);
+    if (kept == fastest_.end())
+      fastest_.emplace(key, run);
+    else if (!run.error_occurred &&
+             (kept->second.error_occurred ||
+              Counter(run, "ns_per_frame") < Counter(kept->second, "ns_per_frame")))
+      kept->second = run;
   }
+}
+
+void CQVLSummaryReporter::PrintCases() {
+  std::vector<Run> runs;
+  for (const auto& entry : fastest_) runs.push_back(entry.second);
   for (const Run& run : runs) {
     const std::string& kind = run.run_name.function_name;
     if (run.error_occurred) {
@@ -122,5 +128,6 @@ void CQVLSummaryReporter::ReportRuns(const std::vector<Run>& all) {
 }
 
 void CQVLSummaryReporter::Finalize() {
+  PrintCases();
   std::fprintf(out_, "%d cases with a target, %d over target\n", targeted_, missed_);
 }

@@ -2,7 +2,8 @@
 // steady knobs at most 1 % of a core at 48000 Hz (208 ns per stereo frame), gliding knobs at
 // most three times that, the silent tail at most 1.2 times the same model's steady cost, and an
 // engine built in under 20 ms. Cases over target are marked so a reader sees them at once. Each
-// case may run several times (--benchmark_repetitions); its fastest run is the figure.
+// case may run several times (--benchmark_repetitions, interleaved with the other cases'); its
+// fastest run is the figure, and the lines come once every case has run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CQVLSummaryReporter : public benchmark::BenchmarkReporter {
  public:
@@ -32,9 +35,12 @@ class CQVLSummaryReporter : public benchmark::BenchmarkReporter {
   static EVerdict Verdict(bool ok);
   void Line(const std::string& what, const std::string& figure, const std::string& target,
             EVerdict verdict);
+  void PrintCases();
 
   std::FILE* out_;
   std::map<int, double> steady48_;  // model -> ns per frame at 48000 Hz
+  // The fastest run of each case, by declaration order (family, instance).
+  std::map<std::pair<int64_t, int64_t>, Run> fastest_;
   double firstConstructionMs_ = -1.0;
   int repetitions_ = 1;
   int missed_ = 0;

@@ -1,5 +1,5 @@
 // velvet-grind-bench: Google Benchmark's options, plus --summary for one line per case with
-// its target, the fastest of five runs per case (or of --benchmark_repetitions=N). The preset store is pointed at an empty temporary folder so the benchmark never
+// its target, the fastest of five interleaved runs per case (or of --benchmark_repetitions=N). The preset store is pointed at an empty temporary folder so the benchmark never
 // reads or writes the user's presets.
 #include <benchmark/benchmark.h>
 #include <ftw.h>
@@ -32,9 +32,15 @@ int main(int argc, char** argv) {
       repetitions = std::atoi(argv[i] + 24);
     }
   }
-  // The summary reports each case's fastest of five runs unless told otherwise.
+  // The summary reports each case's fastest of five runs unless told otherwise, the runs of all
+  // cases interleaved in random order, so that a busy spell of the machine spoils one run of a
+  // case rather than all of them.
   char fiveRuns[] = "--benchmark_repetitions=5";
-  if (summary && !repetitionsGiven) args.push_back(fiveRuns);
+  char interleaved[] = "--benchmark_enable_random_interleaving=true";
+  if (summary && !repetitionsGiven) {
+    args.push_back(fiveRuns);
+    args.push_back(interleaved);
+  }
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   benchmark::Initialize(&count, args.data());
