@@ -51,6 +51,7 @@ struct Registry {
   void* observerContext = nullptr;
   QVLAUDeliveryObserver deliveryObserver = nullptr;
   void* deliveryContext = nullptr;
+  OSStatus failNextCreate[2] = {noErr, noErr};  // parameter listeners, event listeners
 };
 
 Registry& TheRegistry() {
@@ -156,6 +157,12 @@ OSStatus Create(bool isEventListener, AUParameterListenerProc parameterProc,
   *outListener = nullptr;
   if ((!parameterProc && !eventProc) || !runLoop || !mode || !ValidInterval(interval))
     return paramErr;
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  if (OSStatus failure = registry.failNextCreate[isEventListener]) {
+    registry.failNextCreate[isEventListener] = noErr;
+    return failure;
+  }
   auto listener = std::make_shared<QVLAUListener>();
   listener->isEventListener = isEventListener;
   listener->parameterProc = parameterProc;
@@ -164,8 +171,6 @@ OSStatus Create(bool isEventListener, AUParameterListenerProc parameterProc,
   listener->runLoop = runLoop;
   listener->mode = mode;
   listener->interval = interval;
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
   registry.listeners.emplace(listener.get(), listener);
   *outListener = listener.get();
   return noErr;
@@ -316,6 +321,12 @@ void QVLSetAUDeliveryObserver(QVLAUDeliveryObserver observer, void* context) {
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.deliveryObserver = observer;
   registry.deliveryContext = context;
+}
+
+void QVLFailNextAUListenerCreate(bool eventListener, OSStatus status) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  registry.failNextCreate[eventListener] = status;
 }
 
 CFIndex QVLAUListenerCount() {

@@ -114,3 +114,7 @@ void QVLSetAUDeliveryObserver(QVLAUDeliveryObserver observer, void* context);
 // across all of them.
 CFIndex QVLAUListenerCount();
 CFIndex QVLAUParameterSubscriptionCount();
+// Stand-in control for tests: the next creation of a listener of the kind (event listeners when
+// eventListener is true) fails with status, creating nothing (*outListener null); one shot, noErr
+// disarms. Calls refused for their arguments do not use it up.
+void QVLFailNextAUListenerCreate(bool eventListener, OSStatus status);

@@ -405,6 +405,58 @@ TEST_F(AUController, RebindingMovesTheListenersAndUnbindingStopsEveryCall) {
   EXPECT_TRUE(other.log.empty());
 }
 
+TEST_F(AUController, AFailedListenerCreationLeavesTheControllerWorking) {
+  for (bool eventFails : {false, true}) {
+    SCOPED_TRACE(eventFails ? "event listener fails" : "parameter listener fails");
+    QVLFailNextAUListenerCreate(eventFails, kAudioUnitErr_Failed);
+    editor->ClearDirty();
+    controller->SetAU(unit.get());
+    EXPECT_EQ(QVLAUListenerCount(), 1);
+    EXPECT_EQ(controller->paramListenerRef == nullptr, !eventFails);
+    EXPECT_EQ(controller->eventListenerRef == nullptr, eventFails);
+    EXPECT_EQ(QVLAUParameterSubscriptionCount(), eventFails ? 8 : 0);
+    EXPECT_TRUE(editor->Dirty(4));  // the values are shown all the same
+    controller->setParamNormalized(4, 55.0);
+    EXPECT_FLOAT_EQ(unit->Value(4), 55.0f);
+    EXPECT_DOUBLE_EQ(controller->GetParamNormalized(4), 55.0);
+    editor->ClearDirty();
+    unit->Automate(5, 12.0f);  // heard only through the parameter listener
+    Run(0.2);
+    EXPECT_EQ(editor->Dirty(5), eventFails);
+    controller->SetAU(unit.get());  // the failure was one shot
+    EXPECT_EQ(QVLAUListenerCount(), 2);
+    controller->SetAU(nullptr);
+    EXPECT_EQ(QVLAUListenerCount(), 0);
+    EXPECT_EQ(QVLAUParameterSubscriptionCount(), 0);
+  }
+  // Deleted while bound with one listener missing: TearDown finds none left.
+  QVLFailNextAUListenerCreate(false, kAudioUnitErr_Failed);
+  controller->SetAU(unit.get());
+  EXPECT_EQ(QVLAUListenerCount(), 1);
+}
+
+TEST_F(AUController, ListenerCallbacksIgnoreNullPointers) {
+  Bind();
+  AudioUnitParameter three = unit->Parameter(3);
+  AudioUnitEvent change = {};
+  change.mEventType = kAudioUnitEvent_ParameterValueChange;
+  change.mArgument.mParameter = three;
+  CQVLCocoaAUController noEditor(nullptr, 8);
+  ParameterListenerDispatcher(controller, nullptr, nullptr, 1.0f);
+  ParameterListenerDispatcher(nullptr, nullptr, &three, 1.0f);
+  ParameterListenerDispatcher(&noEditor, nullptr, &three, 1.0f);
+  EventListenerDispatcher(controller, nullptr, nullptr, 0, 1.0f);
+  EventListenerDispatcher(nullptr, nullptr, &change, 0, 1.0f);
+  EventListenerDispatcher(&noEditor, nullptr, &change, 0, 1.0f);
+  for (int slot = 0; slot < 10; ++slot) EXPECT_FALSE(editor->Dirty(slot)) << slot;
+  // The object is not looked at (the controller subscribes with none): these get through.
+  ParameterListenerDispatcher(controller, nullptr, &three, 1.0f);
+  EXPECT_TRUE(editor->Dirty(3));
+  editor->ClearDirty();
+  EventListenerDispatcher(controller, nullptr, &change, 0, 1.0f);
+  EXPECT_TRUE(editor->Dirty(3));
+}
+
 TEST_F(AUController, NotificationsQueuedBeforeTheControllerGoesAreNeverDelivered) {
   Bind();
   controller->setParamNormalized(2, 30.0);  // queued for the controller's own listener

@@ -29,6 +29,9 @@ const ASRow kRows[] = {
     {"out1 without in1", 2500, true, false, true, true, -1, -1, {2500}, 2500},
     {"out1 and in1 only", 2500, false, true, false, true, -1, -1, {2500}, 2500},
     {"inputs of unequal length", 5000, true, true, true, true, 1000, 5000, {5000}, 1000},
+    // Without out0 the count still takes the shorter input, whichever it is.
+    {"out0 unconnected, in0 shorter", 4000, true, true, false, true, 1500, 4000, {4000}, 1500},
+    {"out0 unconnected, in1 shorter", 4000, true, true, false, true, 4000, 1500, {4000}, 1500},
 };
 
 class AudioSuiteTest : public ::testing::TestWithParam<ASRow> {};
@@ -150,6 +153,18 @@ TEST(AudioSuiteCountsTest, PortCountsAfterACall) {
   // A real-time call on an AudioSuite instance is refused.
   float* p[2] = {a.data(), b.data()};
   EXPECT_NE(instance->RenderAudio(p, p, 16), 0);
+
+  // out0 connected without a buffer counts as unconnected: out1 takes the shorter input, out0's
+  // count is left as it was.
+  std::fill(y.begin(), y.end(), 7.0f);
+  SQVLPTSimPort in5[2] = {{true, a.data(), 3000}, {true, b.data(), 2000}};
+  SQVLPTSimPort out5[2] = {{true, nullptr, 6000}, {true, y.data(), 6000}};
+  ASSERT_EQ(instance->ProcessAudioSuite(in5, out5, &processed), 0);
+  EXPECT_EQ(processed, 2000);
+  EXPECT_EQ(out5[0].count, 6000);
+  EXPECT_EQ(out5[1].count, 2000);
+  EXPECT_NE(y[1999], 7.0f);
+  EXPECT_EQ(y[2000], 7.0f);
 }
 
 }  // namespace
