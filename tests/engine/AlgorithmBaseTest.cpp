@@ -36,8 +36,8 @@ class BareAlgorithm : public CQVLDSPAlgInterface {
   long lastFrames = -1;
 };
 
-std::vector<vgtest::PresetSpec> Presets(int n) {
-  std::vector<vgtest::PresetSpec> out;
+std::vector<vgtest::PresetEntry> Presets(int n) {
+  std::vector<vgtest::PresetEntry> out;
   for (int i = 0; i < n; ++i)
     out.push_back({"P" + std::to_string(i), vgtest::ProductValues(1.0f, 0.0f, 10.0f * i)});
   return out;

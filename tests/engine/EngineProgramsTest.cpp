@@ -180,7 +180,7 @@ template <class Kind>
 class EngineStoreFlow : public ::testing::Test {
  protected:
   std::unique_ptr<CQVLTestEngine> NewEngine() {
-    return std::make_unique<CQVLTestEngine>(std::vector<std::vector<vgtest::PresetSpec>>{FactoryPresets()},
+    return std::make_unique<CQVLTestEngine>(std::vector<std::vector<vgtest::PresetEntry>>{FactoryPresets()},
                                             kind.get());
   }
   static void SaveAs(CQVLTestEngine& e, const std::string& name) {

@@ -141,8 +141,8 @@ TEST(PresetStoreEngine, SaveAndDeleteByNameTouchOnlyAUserPresetOfTheName) {
     e.UpdatePresets();
 
     std::vector<std::pair<std::string, std::vector<float>>> factory, builtIn;
-    for (const vgtest::PresetSpec& spec : FactoryPresets())
-      factory.emplace_back(spec.name, spec.values);
+    for (const vgtest::PresetEntry& preset : FactoryPresets())
+      factory.emplace_back(preset.name, preset.values);
     Stored held;
     for (long k = 0; k < e.GetNumPresets(); ++k) {
       const CQVLAudioPreset* p = e.GetAudioPreset(k);

@@ -19,7 +19,7 @@ namespace {
 using presettest::ScopedEnv;
 using presettest::TempFolder;
 using vgtest::CQVLTestAlgorithm;
-using vgtest::PresetSpec;
+using vgtest::PresetEntry;
 using vgtest::ProductValues;
 
 // No test of this binary may reach the user's real data folder: unless a test says otherwise,
@@ -41,7 +41,7 @@ class IsolatedPresetFolder : public ::testing::Environment {
 ::testing::Environment* const kIsolatedPresetFolder =
     ::testing::AddGlobalTestEnvironment(new IsolatedPresetFolder);
 
-const std::vector<PresetSpec> kFactory = {{"Clean", ProductValues(1, 0, 10)},
+const std::vector<PresetEntry> kFactory = {{"Clean", ProductValues(1, 0, 10)},
                                           {"Crunch", ProductValues(1, 3, 55)}};
 
 struct Summary {

@@ -15,7 +15,7 @@ namespace vgtest {
 
 constexpr long kFirst = Quorvale::kQVLFirstParameterIndex;
 
-struct PresetSpec {
+struct PresetEntry {
   std::string name;
   std::vector<float> values;
 };
@@ -27,7 +27,7 @@ inline std::vector<float> ProductValues(float state, float model, float knob) {
 
 class CQVLTestAlgorithm : public CQVLDSPAlgInterface {
  public:
-  explicit CQVLTestAlgorithm(const std::vector<PresetSpec>& factory = {},
+  explicit CQVLTestAlgorithm(const std::vector<PresetEntry>& factory = {},
                              const std::string& shortForm = "TST", int* destroyed = nullptr)
       : CQVLDSPAlgInterface(48000.0, 256), destroyedCounter(destroyed) {
     algorithmId = QVLFourCharCode("test");
@@ -36,7 +36,7 @@ class CQVLTestAlgorithm : public CQVLDSPAlgInterface {
     Quorvale::QVLFretForgeAudioParameters table(0);
     for (auto& entry : table.parameters)
       parameters[entry.first] = new CQVLAudioParameter(this, &entry.second);
-    for (const PresetSpec& p : factory) AddAudioPreset(new CQVLAudioPreset(p.name, p.values, true));
+    for (const PresetEntry& p : factory) AddAudioPreset(new CQVLAudioPreset(p.name, p.values, true));
     LoadAudioPreset(0);
     paramsChanged.store(false);
   }

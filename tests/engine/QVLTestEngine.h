@@ -80,8 +80,8 @@ class MemoryPresetStore final : public IQVLPresetStore {
 
 // Eight factory presets "F0".."F7": preset i has model i, knobs 10 * i, and "Effect State" on
 // except for F5, which is off.
-inline std::vector<PresetSpec> FactoryPresets(const std::string& prefix = "F", int n = 8) {
-  std::vector<PresetSpec> out;
+inline std::vector<PresetEntry> FactoryPresets(const std::string& prefix = "F", int n = 8) {
+  std::vector<PresetEntry> out;
   for (int i = 0; i < n; ++i)
     out.push_back({prefix + std::to_string(i),
                    ProductValues(i == 5 ? 0.0f : 1.0f, float(i), 10.0f * float(i))});
@@ -91,7 +91,7 @@ inline std::vector<PresetSpec> FactoryPresets(const std::string& prefix = "F", i
 // A framework engine over one or more test algorithms (keys 0, 1, ...), capacities first + 10.
 class CQVLTestEngine final : public CQVLPlugInDSP {
  public:
-  explicit CQVLTestEngine(std::vector<std::vector<PresetSpec>> factories = {FactoryPresets()},
+  explicit CQVLTestEngine(std::vector<std::vector<PresetEntry>> factories = {FactoryPresets()},
                           IQVLPresetStore* store = nullptr, bool saving = true)
       : CQVLPlugInDSP(saving, false),
         info(new WideParamInfo(8 * static_cast<long>(factories.size()))) {
