@@ -24,6 +24,7 @@
 #include "tests/auview/host/QVLStandInAUHost.h"
 #include "tests/auview/support/QVLTestAudioUnit.h"
 #include "tests/auview/support/QVLTestFolders.h"
+#include "tests/auview/support/QVLViewFixture.h"
 
 namespace Quorvale {
 namespace {
@@ -95,15 +96,8 @@ class AudioThread {
   std::thread thread;
 };
 
-class AUViewConcurrency : public ::testing::Test {
+class AUViewConcurrency : public QVLViewFixture {
  protected:
-  void SetUp() override {
-    UseFreshPresetFolder();
-    QVLRegisterBundle(kQVLAUViewBundleIdentifier, QVL_ARTWORK_BUNDLE_DIR);
-    unit = std::make_unique<QVLTestAudioUnit>(QVL_ARTWORK_BUNDLE_DIR);
-    host = std::make_unique<QVLStandInAUHost>();
-    ASSERT_TRUE(host->UseLinkedViewClasses(unit.get())) << host->error;
-  }
   void TearDown() override {
     QVLSetAUDeliveryObserver(nullptr, nullptr);
     host.reset();
@@ -121,9 +115,6 @@ class AUViewConcurrency : public ::testing::Test {
     }
     return true;
   }
-
-  std::unique_ptr<QVLTestAudioUnit> unit;
-  std::unique_ptr<QVLStandInAUHost> host;
 };
 
 TEST_F(AUViewConcurrency, TheViewTheHostAndTheAudioThreadWorkTogether) {

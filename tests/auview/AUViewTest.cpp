@@ -18,22 +18,15 @@
 #include "tests/auview/host/QVLStandInAUHost.h"
 #include "tests/auview/support/QVLTestAudioUnit.h"
 #include "tests/auview/support/QVLTestFolders.h"
+#include "tests/auview/support/QVLViewFixture.h"
 
 namespace Quorvale {
 namespace {
 
 using Call = QVLTestAudioUnit::Call;
 
-class AUView : public ::testing::Test {
+class AUView : public QVLViewFixture {
  protected:
-  void SetUp() override {
-    UseFreshPresetFolder();
-    // What loading the bundle does: the editor's bitmaps lie in the bundle's resources.
-    QVLRegisterBundle(kQVLAUViewBundleIdentifier, QVL_ARTWORK_BUNDLE_DIR);
-    unit = std::make_unique<QVLTestAudioUnit>(QVL_ARTWORK_BUNDLE_DIR);
-    host = std::make_unique<QVLStandInAUHost>();
-    ASSERT_TRUE(host->UseLinkedViewClasses(unit.get())) << host->error;
-  }
   void TearDown() override {
     host.reset();
     EXPECT_EQ(QVLAUListenerCount(), 0);
@@ -50,9 +43,6 @@ class AUView : public ::testing::Test {
     return static_cast<CQVLCocoaAUController*>(AsView(view)->getEditor()->controller);
   }
   void Run(double seconds) { host->Run(seconds); }
-
-  std::unique_ptr<QVLTestAudioUnit> unit;
-  std::unique_ptr<QVLStandInAUHost> host;
 };
 
 TEST_F(AUView, TheFactoryAnswersItsVersionAndDescription) {
