@@ -72,7 +72,7 @@ TEST(VST3Bundle, ExportsOnlyTheFiveEntryPoints) {
 }
 
 TEST(VST3Bundle, EntryAndExitShareOneCounter) {
-  void* handle = dlopen(SoPath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* handle = dlopen(SoPath().c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(handle, nullptr) << dlerror();
   auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
   auto exitFn = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit"));

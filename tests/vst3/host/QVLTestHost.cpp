@@ -37,9 +37,7 @@ std::string BundlePath() {
 
 Module::Module(const std::string& bundlePath) {
   const std::string so = bundlePath + "/Contents/x86_64-linux/VelvetGrindVST3.so";
-  // Kept mapped after dlclose: the engine's preset store is a process-lifetime singleton that
-  // would otherwise be reported as leaked at every unload.
-  handle = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  handle = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     error = dlerror();
     return;

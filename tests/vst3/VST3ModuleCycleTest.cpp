@@ -1,0 +1,87 @@
+// The bundle loaded and unloaded again and again, as hosts do when they scan and reload
+// plug-ins: every cycle must give back what it took, and the module must really go away.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/vst3/ScratchPresetFolder.h"
+#include "tests/vst3/host/QVLTestHost.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#include <sanitizer/lsan_interface.h>
+#define VG_HEAP_CHECKED_BY_ASAN 1
+#endif
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using namespace QVLTestHost;
+
+namespace {
+
+struct BuildTreeBundle {
+  BuildTreeBundle() { setenv("VG_VST3_BUNDLE", VG_TEST_BUNDLE, 0); }
+} gBuildTreeBundle;
+
+const FUID kProcessor{0x05D1888A, 0xE3BFFCEE, 0x45452C85, 0x939C4405};
+
+std::string SoPath() { return BundlePath() + "/Contents/x86_64-linux/VelvetGrindVST3.so"; }
+
+// Bytes of heap in use now.
+size_t HeapInUse() {
+#ifdef VG_HEAP_CHECKED_BY_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// One host cycle: load, entry, factory, both halves made, initialised and connected, one block
+// processed, everything released, exit, unload.
+void Cycle() {
+  {
+    Module module(BundlePath());
+    ASSERT_TRUE(module.Ok()) << module.Error();
+    Instance inst(module.Factory(), kProcessor);
+    ASSERT_TRUE(inst.ok);
+    ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+    ASSERT_EQ(inst.processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(inst.component->setActive(true), kResultOk);
+    inst.processor->setProcessing(true);
+    ProcessBlock block(2, 2, 512);
+    for (int32 i = 0; i < 512; ++i) block.In(0)[i] = block.In(1)[i] = 0.25f * ((i % 64) < 32 ? 1 : -1);
+    ASSERT_EQ(inst.processor->process(block.data), kResultOk);
+    inst.processor->setProcessing(false);
+    inst.component->setActive(false);
+  }
+}
+
+class VST3ModuleCycle : public ::testing::Test, QVLFreshPresets {};
+
+}  // namespace
+
+TEST_F(VST3ModuleCycle, UnloadsForGoodAfterExit) {
+  Cycle();
+  // Nothing keeps the module mapped once the host has closed it.
+  void* still = dlopen(SoPath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  EXPECT_EQ(still, nullptr) << "the module stays loaded after dlclose";
+  if (still) dlclose(still);
+}
+
+TEST_F(VST3ModuleCycle, AHundredCyclesGiveBackTheirHeap) {
+  for (int i = 0; i < 5; ++i) Cycle();  // the process's own first-use allocations settle
+  const size_t before = HeapInUse();
+  constexpr int kCycles = 100;
+  for (int i = 0; i < kCycles; ++i) Cycle();
+  const size_t after = HeapInUse();
+  const double perCycle = (static_cast<double>(after) - static_cast<double>(before)) / kCycles;
+  std::printf("heap growth per load/unload cycle: %.1f bytes\n", perCycle);
+  EXPECT_LT(perCycle, 1024.0);
+#ifdef VG_HEAP_CHECKED_BY_ASAN
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "leaks reported above";
+#endif
+}
