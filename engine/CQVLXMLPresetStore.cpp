@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "engine/CQVLAudioPreset.h"
@@ -126,7 +127,11 @@ bool CQVLXMLPresetStore::SaveUserPreset(CQVLAudioPreset* preset, CQVLDSPAlgInter
 }
 
 IQVLPresetStore* QVLDefaultPresetStore() {
-  // Never destroyed: an engine torn down late in the process's exit may still hold it.
-  static CQVLXMLPresetStore* const store = new CQVLXMLPresetStore();
+  // Built in the module's own static storage, not on the heap, and never destroyed: an engine
+  // torn down late in the process's exit may still hold it, and a module unloaded by its host
+  // takes the storage with it, so nothing is left behind at any unload. The store holds no
+  // resource of its own (it looks its folder up at every call).
+  alignas(CQVLXMLPresetStore) static unsigned char storage[sizeof(CQVLXMLPresetStore)];
+  static CQVLXMLPresetStore* const store = new (storage) CQVLXMLPresetStore();
   return store;
 }

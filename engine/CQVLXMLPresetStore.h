@@ -47,6 +47,7 @@ class CQVLXMLPresetStore : public IQVLPresetStore {
   std::string folder;
 };
 
-// The process-wide store that the product engine installs before InitializeDSPAlgoriths. It is
-// created at the first call (thread-safe) and lives until the process ends; never delete it.
+// The module-wide store that the product engine installs before InitializeDSPAlgoriths. It is
+// created at the first call (thread-safe), takes no heap and lives as long as the module is
+// loaded; never delete it.
 IQVLPresetStore* QVLDefaultPresetStore();

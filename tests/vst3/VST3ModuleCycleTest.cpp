@@ -1,5 +1,6 @@
 // The bundle loaded and unloaded again and again, as hosts do when they scan and reload
 // plug-ins: every cycle must give back what it took, and the module must really go away.
+#include <cairo.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -60,7 +61,13 @@ void Cycle() {
   }
 }
 
-class VST3ModuleCycle : public ::testing::Test, QVLFreshPresets {};
+// The host draws with cairo itself (most hosts do), so cairo and the libraries under it are
+// loaded before the module and stay loaded after it: their own start-up allocations are the
+// host's, not the module's.
+class VST3ModuleCycle : public ::testing::Test, QVLFreshPresets {
+ protected:
+  void SetUp() override { ASSERT_GT(cairo_version(), 0); }
+};
 
 }  // namespace
 
