@@ -36,6 +36,11 @@ constexpr uint32_t QVLFourCharCode(const char (&c)[5]) {
          static_cast<uint32_t>(static_cast<unsigned char>(c[3]));
 }
 
+// The longest block an algorithm sets itself up for, whatever block size a host announces, and
+// the most a binding's own channel buffers hold: longer blocks are processed in pieces, so no
+// announced size can make set-up take more memory than this bound allows.
+constexpr long kQVLMaxBlockFrames = 65536;
+
 class CQVLDSPAlgInterface : public CQVLParamOwner {
  public:
   using ParameterMap = std::map<long, CQVLAudioParameter*>;

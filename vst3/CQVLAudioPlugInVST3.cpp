@@ -263,8 +263,12 @@ tresult CQVLAudioPlugInVST3::setupProcessing(ProcessSetup& setup) {
       if (engine) engine->SetSampleRate(sampleRate);
     }
     if (setup.maxSamplesPerBlock != maxBlockSize) {
-      std::vector<float> a(static_cast<std::size_t>(setup.maxSamplesPerBlock), 0.0f);
-      std::vector<float> b(static_cast<std::size_t>(setup.maxSamplesPerBlock), 0.0f);
+      // The scratch holds the announced size up to the engine's longest block; a longer block
+      // runs in pieces, so a huge announced size costs no more memory than that.
+      const std::size_t frames = static_cast<std::size_t>(
+          std::min<long>(setup.maxSamplesPerBlock, kQVLMaxBlockFrames));
+      std::vector<float> a(frames, 0.0f);
+      std::vector<float> b(frames, 0.0f);
       scratchA.swap(a);
       scratchB.swap(b);
       maxBlockSize = setup.maxSamplesPerBlock;

@@ -66,6 +66,7 @@ class CQVLAudioPlugInVST3 : public AudioEffect {
   void AllocateLists();
 
   double sampleRate = 0.0;
+  // The host's announced maximum; the scratch buffers hold at most kQVLMaxBlockFrames of it.
   int32 maxBlockSize = 0;
   CQVLPlugInDSP* engine = nullptr;
   // Indices still to be reported as output parameter changes, in insertion order, each at most

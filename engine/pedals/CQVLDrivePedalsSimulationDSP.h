@@ -133,7 +133,10 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
 
   static constexpr int kNumKnobs = 6;
   static constexpr int kNumChannels = 2;
-  static constexpr unsigned long kMaxWorkFrames = 65536;
+  static constexpr unsigned long kMaxWorkFrames = kQVLMaxBlockFrames;
+  // Samples at the oversampled rate each work buffer holds at most: the longest block at the
+  // 44.1 and 48 kHz factor of 4. Lower base rates oversample more and run shorter pieces.
+  static constexpr long kMaxWorkSamples = kQVLMaxBlockFrames * 4;
 
  private:
   struct KnobRecord {
@@ -172,8 +175,9 @@ class CQVLDrivePedalsSimulationDSP : public CQVLDSPAlgInterface, public CQVLAnal
   void SelectChain(int forModel);
   void SetUpOversampling();
   // The block size the work buffers are sized for: the requested one, at least 1 and at most
-  // kMaxWorkFrames (longer blocks run in pieces).
-  long RequestedWorkFrames() const;
+  // kMaxWorkFrames, and at most kMaxWorkSamples / factor at the oversampling factor given
+  // (longer blocks run in pieces).
+  long RequestedWorkFrames(int factor) const;
   void ProcessBlock(float* const* inputs, float* const* outputs, long frames);
   float* ChainBuffer(int channel);
   void ClearProcessingState();

@@ -199,7 +199,8 @@ void CQVLDrivePedalsSimulationDSP::Init(bool setupChangedNow) {
     const double rate = sampleRate.load(std::memory_order_acquire);
     if (std::isfinite(rate) && rate > 0.0) baseRate = rate;
     rebuild = baseRate != setUpRate ||
-              (OversamplingFactorFor(baseRate) > 1 && RequestedWorkFrames() > workFrames);
+              (OversamplingFactorFor(baseRate) > 1 &&
+               RequestedWorkFrames(OversamplingFactorFor(baseRate)) > workFrames);
   }
 
   // 2. The knob smoother runs at the base rate.
@@ -251,10 +252,12 @@ void CQVLDrivePedalsSimulationDSP::Init(bool setupChangedNow) {
   }
 }
 
-long CQVLDrivePedalsSimulationDSP::RequestedWorkFrames() const {
+long CQVLDrivePedalsSimulationDSP::RequestedWorkFrames(int factor) const {
   // A host's negative block size arrives here wrapped around; read back as signed it counts as 1.
   const long frames = static_cast<long>(blockSize.load(std::memory_order_acquire));
-  return std::clamp<long>(frames, 1, static_cast<long>(kMaxWorkFrames));
+  const long most = std::min(static_cast<long>(kMaxWorkFrames),
+                             kMaxWorkSamples / static_cast<long>(std::max(factor, 1)));
+  return std::clamp<long>(frames, 1, std::max(most, 1L));
 }
 
 void CQVLDrivePedalsSimulationDSP::SetUpOversampling() {
@@ -263,7 +266,7 @@ void CQVLDrivePedalsSimulationDSP::SetUpOversampling() {
   if (oversampling == 1) return;  // the work buffers stay as they are, unused
   for (auto& resampler : resamplers) resampler.reset(new PolyphaseResampler(oversampling));
   cleanOSbuffers();
-  workFrames = RequestedWorkFrames();
+  workFrames = RequestedWorkFrames(oversampling);
   const size_t high = static_cast<size_t>(workFrames) * static_cast<size_t>(oversampling);
   const size_t history = static_cast<size_t>(resamplers[0]->HistoryLength());
   for (int ch = 0; ch < kNumChannels; ++ch) {

@@ -1,12 +1,16 @@
 // The processor as a class: state, bus arrangements, processing and set-up.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/CQVLFretForgePlugInDSP.h"
 #include "tests/vst3/host/QVLTestHost.h"
 #include "vst3/CQVLFretForgeVST3.h"
 
@@ -404,3 +408,90 @@ TEST(VST3ProcessorSetup, ProcessBeforeSetupZeroFillsMonoAndAcceptsOnlyFloat) {
   EXPECT_EQ(proc.p->getLatencySamples(), 0u);
   EXPECT_EQ(proc.p->getTailSamples(), 0u);
 }
+
+namespace {
+
+// Resident memory of the process now, in bytes.
+size_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+struct HugeSetup {
+  const char* name;
+  double rate;
+  int32 maxBlock;
+  int32 channels;
+  int32 frames;  // the block processed after the set-up
+};
+
+class VST3ProcessorHugeSetup : public ::testing::TestWithParam<HugeSetup> {};
+
+constexpr size_t kSetupBound = size_t{64} << 20;
+
+}  // namespace
+
+// Whatever a host announces, set-up stays within a fixed memory bound, and a block longer than
+// the engine's longest (run in pieces by the processor and inside the engine) sounds exactly
+// like the engine's own rendering of it in one call.
+TEST_P(VST3ProcessorHugeSetup, MemoryStaysBoundedAndALongBlockEqualsTheEngine) {
+  const HugeSetup& c = GetParam();
+  const size_t idle = ResidentBytes();
+  Processor proc;
+  if (c.channels == 1) {
+    SpeakerArrangement mono = SpeakerArr::kMono;
+    ASSERT_EQ(proc.p->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+  }
+  ProcessSetup setup{kRealtime, kSample32, c.maxBlock, c.rate};
+  ASSERT_EQ(proc.p->setupProcessing(setup), kResultOk);
+  EXPECT_EQ(proc.algorithm().blockSize.load(), static_cast<unsigned long>(c.maxBlock));
+  ASSERT_EQ(proc.p->setActive(true), kResultOk);
+  proc.p->setProcessing(true);
+  const size_t afterSetup = ResidentBytes();
+  std::printf("resident after set-up: %.1f MB above idle\n",
+              (static_cast<double>(afterSetup) - static_cast<double>(idle)) / (1 << 20));
+  EXPECT_LT(afterSetup - std::min(idle, afterSetup), kSetupBound);
+
+  ProcessBlock b(c.channels, c.channels, c.frames);
+  for (int32 ch = 0; ch < c.channels; ++ch)
+    for (int32 i = 0; i < c.frames; ++i)
+      b.In(ch)[i] = static_cast<float>(0.5 * std::sin(0.013 * i * (ch + 1)));
+  ASSERT_EQ(proc.p->process(b.data), kResultOk);
+  EXPECT_TRUE(b.GuardsIntact());
+  const size_t afterBlock = ResidentBytes();
+  std::printf("resident after the first block: %.1f MB above idle\n",
+              (static_cast<double>(afterBlock) - static_cast<double>(idle)) / (1 << 20));
+  EXPECT_LT(afterBlock - std::min(idle, afterBlock), kSetupBound);
+
+  CQVLFretForgePlugInDSP reference(false, false);
+  reference.setInOutsNumber(2, 2);
+  reference.SetSampleRate(c.rate);
+  reference.SetBlockSize(c.maxBlock);
+  std::vector<float> in0(b.In(0), b.In(0) + c.frames);
+  std::vector<float> in1(b.In(c.channels - 1), b.In(c.channels - 1) + c.frames);
+  std::vector<float> out0(static_cast<size_t>(c.frames)), out1(static_cast<size_t>(c.frames));
+  float* ins[2] = {in0.data(), in1.data()};
+  float* outs[2] = {out0.data(), out1.data()};
+  long changed[16];
+  long count = 0;
+  reference.ProcessReplacing(ins, outs, c.frames, changed, count);
+  EXPECT_EQ(std::vector<float>(b.Out(0), b.Out(0) + c.frames), out0);
+  if (c.channels == 2) {
+    EXPECT_EQ(std::vector<float>(b.Out(1), b.Out(1) + c.frames), out1);
+  }
+  EXPECT_NE(out0, in0);  // the pedal did run
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, VST3ProcessorHugeSetup,
+    ::testing::Values(HugeSetup{"Block2pow30At48k", 48000.0, int32{1} << 30, 2, 100000},
+                      HugeSetup{"Block2pow30At48kMono", 48000.0, int32{1} << 30, 1, 100000},
+                      HugeSetup{"Block2pow24At768k", 768000.0, int32{1} << 24, 2, 100000},
+                      HugeSetup{"Block2pow24At768kMono", 768000.0, int32{1} << 24, 1, 100000},
+                      // The most oversampling there is: the engine's work buffers at their bound.
+                      HugeSetup{"Block2pow20At1kMono", 1000.0, int32{1} << 20, 1, 5000}),
+    [](const ::testing::TestParamInfo<HugeSetup>& info) { return std::string(info.param.name); });
