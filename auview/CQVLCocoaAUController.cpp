@@ -9,6 +9,7 @@
 
 #include "auview/QVLAUCustomProperties.h"
 #include "editor/CQVLGuiEditor.h"
+#include "editor/QVLFloatBuffer.h"
 #include "editor/QVLEditorMessages.h"
 #include "params/QVLUtilities.h"
 #include "platform/corefoundation/CFArray.h"
@@ -338,11 +339,7 @@ long CQVLCocoaAUController::GetCustomFloatData(long id, float** buffer, long& ca
   if (available < 0 || available > kMaxFloatCount) return 0;
   int64_t held = room;
   if (available > room) {
-    float* larger = new (std::nothrow) float[static_cast<std::size_t>(available)]();
-    if (!larger) return 0;
-    delete[] *buffer;  // callers allocate their buffers with new[]
-    *buffer = larger;
-    capacity = static_cast<long>(available);
+    if (!QVLGrowFloatBuffer(buffer, capacity, static_cast<long>(available))) return 0;
     held = available;
   }
   request = {*buffer, id, std::min(available, held)};

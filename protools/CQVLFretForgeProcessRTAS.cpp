@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/CQVLDSPAlgInterface.h"
+
 CQVLFretForgeProcessRTAS::CQVLFretForgeProcessRTAS(long reserved, long channels)
     : CQVLFretForgePT(reserved, channels) {}
 

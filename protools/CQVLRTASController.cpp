@@ -6,6 +6,7 @@
 
 #include "editor/CQVLGuiEditor.h"
 #include "editor/QVLEditorMessages.h"
+#include "editor/QVLFloatBuffer.h"
 #include "engine/CQVLFretForgePlugInDSP.h"
 #include "protools/CQVLAudioPlugInPT.h"
 
@@ -63,11 +64,7 @@ long CQVLRTASController::GetCustomFloatData(long id, float** buffer, long& capac
   long n = count;
   const float* data = process->dsp->GetCustomFloatDataFromDSP(id, n);
   if (!data || n <= 0) return 0;
-  if (capacity < n || !*buffer) {
-    delete[] *buffer;
-    *buffer = new float[static_cast<std::size_t>(n)]();
-    capacity = n;
-  }
+  if (!QVLGrowFloatBuffer(buffer, capacity, n)) return 0;
   std::memcpy(*buffer, data, static_cast<std::size_t>(n) * sizeof(float));
   return n;
 }

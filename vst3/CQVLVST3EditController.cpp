@@ -8,6 +8,7 @@
 
 #include "editor/CQVLGuiEditor.h"
 #include "editor/QVLEditorMessages.h"
+#include "editor/QVLFloatBuffer.h"
 #include "editor/QVLSDKControllerFactory.h"
 #include "vst3/CQVLVST3Controller.h"
 #include "platform/vst3/sdk/ustring.h"
@@ -316,10 +317,7 @@ tresult CQVLVST3EditController::HandleFloatReply(IAttributeList& attributes) {
   if (!floatQueryPending || !floatBuffer) return kResultOk;  // late or echoed: ignored
   const long k = static_cast<long>(payload.size() / sizeof(float));
   if (!*floatBuffer || floatCapacity < k) {
-    float* replacement = new float[static_cast<std::size_t>(k)]();
-    delete[] *floatBuffer;
-    *floatBuffer = replacement;
-    floatCapacity = k;
+    if (!QVLGrowFloatBuffer(floatBuffer, floatCapacity, k)) throw std::bad_alloc();
     floatSizeToReport = k;
   }
   if (k > 0) std::memcpy(*floatBuffer, payload.data(), static_cast<std::size_t>(k) * sizeof(float));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/QVLMakerSettings.h"
+#include "engine/pedals/CQVLFQDiodeLimiterSimulation.h"
 #include "platform/vst3/sdk/main.h"
 #include "platform/vst3/sdk/pluginfactory.h"
 #include "platform/vst3/sdk/ustring.h"
@@ -14,7 +15,13 @@ using namespace Steinberg;
 using namespace Quorvale;
 
 bool InitModule() { return true; }
-bool DeinitModule() { return true; }
+
+// The last exit frees what the module solved and cached for the process, so that a host that
+// leaves the module loaded after its exit keeps nothing of it; the next entry builds it again.
+bool DeinitModule() {
+  CQVLFQDiodeLimiterSimulation::ReleaseSolvedCurves();
+  return true;
+}
 
 namespace {
 

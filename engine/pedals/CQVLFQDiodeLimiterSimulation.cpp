@@ -1,6 +1,8 @@
 #include "engine/pedals/CQVLFQDiodeLimiterSimulation.h"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 const double CQVLFQDiodeLimiterSimulation::kWeightCurve[101] = {
@@ -63,9 +65,20 @@ CQVLFQDiodeLimiterSimulation::CQVLFQDiodeLimiterSimulation(SolveCurvesTag)
   curveB = curveType0High;
 }
 
+namespace {
+std::mutex gPrototypeLock;
+// Guarded by gPrototypeLock; a module unloaded without being left frees it with its statics.
+std::unique_ptr<const CQVLFQDiodeLimiterSimulation> gPrototype;
+}  // namespace
+
 const CQVLFQDiodeLimiterSimulation& CQVLFQDiodeLimiterSimulation::Prototype() {
-  static const CQVLFQDiodeLimiterSimulation prototype{SolveCurvesTag{}};  // thread-safe once
-  return prototype;
+  if (!gPrototype) gPrototype.reset(new CQVLFQDiodeLimiterSimulation(SolveCurvesTag{}));
+  return *gPrototype;
+}
+
+void CQVLFQDiodeLimiterSimulation::ReleaseSolvedCurves() {
+  std::lock_guard<std::mutex> lock(gPrototypeLock);
+  gPrototype.reset();
 }
 
 CQVLFQDiodeLimiterSimulation::CQVLFQDiodeLimiterSimulation(double sampleRate, long numChannels)
@@ -74,12 +87,15 @@ CQVLFQDiodeLimiterSimulation::CQVLFQDiodeLimiterSimulation(double sampleRate, lo
   inState = new double[channels > 0 ? channels : 1]();
   s1 = new double[channels > 0 ? channels : 1]();
   s2 = new double[channels > 0 ? channels : 1]();
-  const CQVLFQDiodeLimiterSimulation& proto = Prototype();
-  curveType0Low = new CQVLSplineInterpolation(*proto.curveType0Low);
-  curveType0High = new CQVLSplineInterpolation(*proto.curveType0High);
-  curveType1Low = new CQVLSplineInterpolation(*proto.curveType1Low);
-  curveType1High = new CQVLSplineInterpolation(*proto.curveType1High);
-  weightCurve = new CQVLSplineInterpolation(*proto.weightCurve);
+  {
+    std::lock_guard<std::mutex> lock(gPrototypeLock);
+    const CQVLFQDiodeLimiterSimulation& proto = Prototype();
+    curveType0Low = new CQVLSplineInterpolation(*proto.curveType0Low);
+    curveType0High = new CQVLSplineInterpolation(*proto.curveType0High);
+    curveType1Low = new CQVLSplineInterpolation(*proto.curveType1Low);
+    curveType1High = new CQVLSplineInterpolation(*proto.curveType1High);
+    weightCurve = new CQVLSplineInterpolation(*proto.weightCurve);
+  }
   curveA = curveType0Low;
   curveB = curveType0High;
   SetValues(type, R1, R2, Rpot, C1, C2);

@@ -10,8 +10,9 @@
 // linear part of the circuit in closed form and blends the two curves with a weight that
 // depends on the feedback network's effective resistance at the current rate.
 //
-// The curves depend on nothing, so they are solved once per process (on first construction,
-// thread-safe) and each limiter takes its own copy.
+// The curves depend on nothing, so they are solved once (on first construction, thread-safe)
+// and each limiter takes its own copy; ReleaseSolvedCurves frees the solved set when the module
+// is left, and the next construction solves it again.
 //
 // Threads: construction and destruction allocate: set-up only (where the algorithm is built).
 // SetValues, SetSampleRate, DesignFilter, Process, ProcessOverdrive, ProcessDist and suspend run
@@ -32,6 +33,9 @@ class CQVLFQDiodeLimiterSimulation final : public CQVLAnalogSimulation {
   ~CQVLFQDiodeLimiterSimulation();
   CQVLFQDiodeLimiterSimulation(const CQVLFQDiodeLimiterSimulation&) = delete;
   CQVLFQDiodeLimiterSimulation& operator=(const CQVLFQDiodeLimiterSimulation&) = delete;
+  // Frees the solved curves that new limiters copy (set-up thread; limiters made before keep
+  // their own copies). A module calls it when it is left, so nothing it solved outlives it.
+  static void ReleaseSolvedCurves();
 
   // Stores the circuit and redesigns the input network (when R1, C1 or the rate changed), the
   // weight and, for types 0 to 2, the routine, the network coefficients and the curve pair.
@@ -96,8 +100,9 @@ class CQVLFQDiodeLimiterSimulation final : public CQVLAnalogSimulation {
   double period;  // 1 / fs
 
   struct SolveCurvesTag {};
-  // Solves the five curves itself (no per-channel state): the per-process prototype.
+  // Solves the five curves itself (no per-channel state): the prototype every limiter copies.
   explicit CQVLFQDiodeLimiterSimulation(SolveCurvesTag);
+  // The prototype, solved when there is none; the caller holds the prototype's lock.
   static const CQVLFQDiodeLimiterSimulation& Prototype();
   void SetDefaults();
 };

@@ -12,8 +12,9 @@
 #include "tests/vst3/host/QVLTestHost.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #include <sanitizer/lsan_interface.h>
+// The sanitizer runtime's count of heap bytes in use (its header is not installed here).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #define VG_HEAP_CHECKED_BY_ASAN 1
 #endif
 
@@ -91,4 +92,35 @@ TEST_F(VST3ModuleCycle, AHundredCyclesGiveBackTheirHeap) {
 #ifdef VG_HEAP_CHECKED_BY_ASAN
   EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "leaks reported above";
 #endif
+}
+// A host may keep the module loaded after its exit: the exit itself gives back what the module
+// built for the process (the diode curves solved once, about 160 KB), not only the unload.
+TEST_F(VST3ModuleCycle, ExitGivesBackWhatTheModuleBuilt) {
+  Cycle();
+  void* handle = dlopen(SoPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(handle, "ModuleEntry"));
+  auto exitFn = reinterpret_cast<bool (*)()>(dlsym(handle, "ModuleExit"));
+  auto get = reinterpret_cast<IPluginFactory* (*)()>(dlsym(handle, "GetPluginFactory"));
+  ASSERT_TRUE(entry && exitFn && get);
+  const size_t loaded = HeapInUse();
+  ASSERT_TRUE(entry(handle));
+  IPluginFactory* factory = get();
+  ASSERT_NE(factory, nullptr);
+  {
+    Instance inst(factory, kProcessor);
+    ASSERT_TRUE(inst.ok);
+    ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+    ASSERT_EQ(inst.processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(inst.component->setActive(true), kResultOk);
+    ProcessBlock block(2, 2, 512);
+    ASSERT_EQ(inst.processor->process(block.data), kResultOk);
+    inst.component->setActive(false);
+  }
+  factory->release();
+  ASSERT_TRUE(exitFn());
+  const double kept = static_cast<double>(HeapInUse()) - static_cast<double>(loaded);
+  std::printf("heap the module keeps after its exit: %.0f bytes\n", kept);
+  EXPECT_LT(kept, 4096.0);
+  dlclose(handle);
 }

@@ -9,9 +9,7 @@
 std::unique_ptr<CQVLPTSimHost> CQVLPTSimHost::LoadBundle(const std::string& path,
                                                          std::string* error,
                                                          int32_t* entryResult) {
-  // The bundle stays mapped after its unload, as a host that loads each bundle once per process
-  // keeps it: the engine's process-wide preset store lives until the process ends.
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     if (error) *error = std::string("cannot load the bundle: ") + dlerror();
     return nullptr;
