@@ -270,6 +270,27 @@ TEST(RealtimeRenderEdgeTest, MonoScratchOnlyGrows) {
   }
 }
 
+TEST(RealtimeRenderEdgeTest, MonoScratchStopsAtTheEngineBoundAndLongBlocksRunInPieces) {
+  auto host = LoadInProcess();
+  ASSERT_TRUE(host);
+  CQVLPTSimInstance* mono = host->CreateInstance(kMono, 48000);
+  CQVLPTSimInstance* stereo = host->CreateInstance(kStereo, 48000);
+  ASSERT_TRUE(mono && stereo);
+  auto* process = dynamic_cast<CQVLFretForgeProcessRTAS*>(Process(mono));
+  constexpr int32_t kFrames = 100000;
+  std::vector<float> in = Signal(kFrames, 7), monoOut(kFrames), left(kFrames), right(kFrames);
+  float* monoIns[1] = {in.data()};
+  float* monoOuts[1] = {monoOut.data()};
+  mono->RenderAudio(monoIns, monoOuts, kFrames);
+  EXPECT_EQ(process->scratchSize, kQVLMaxBlockFrames);
+  // The stereo instance needs no scratch: its first channel is the mono render in one piece.
+  float* stereoIns[2] = {in.data(), in.data()};
+  float* stereoOuts[2] = {left.data(), right.data()};
+  stereo->RenderAudio(stereoIns, stereoOuts, kFrames);
+  EXPECT_EQ(monoOut, left);
+  EXPECT_NE(monoOut, in);
+}
+
 TEST(RealtimeRenderEdgeTest, OnlyALongerBlockRaisesASetUp) {
   auto host = LoadInProcess();
   ASSERT_TRUE(host);
