@@ -87,6 +87,13 @@ struct QVLRequest {
 // anywhere in the text, tested in the order save-as, save, delete, select, get selected number,
 // parameter text. No key: kOther with an empty payload.
 QVLRequest QVLMatchRequest(const std::string& text);
+// The request a text holds among the keys tested after `after` (one of the keys found anywhere),
+// for a binding whose handling of one request goes on to the later keys. kOther when none.
+QVLRequest QVLMatchLaterRequest(const std::string& text, EQVLRequestKind after);
+
+// The key of a request kind, as senders put it first in their text; null for kOther. For
+// transports that carry the kind apart from the text (the VST3 processor's attribute names).
+const char* QVLRequestKey(EQVLRequestKind kind);
 
 // For bindings that test keys in an order of their own: true when text contains key; *rest (when
 // given) receives the text after the key's first occurrence.
