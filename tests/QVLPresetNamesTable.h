@@ -87,6 +87,7 @@ class QVLPresetSubfolders {
   QVLPresetSubfolders& operator=(const QVLPresetSubfolders&) = delete;
   void Next() {
     ASSERT_FALSE(folder.empty()) << "the test main sets VG_PRESET_DIR";
+    static int count = 0;  // over every table run in the process: each folder is a new one
     const std::string next = folder + "/preset-names-" + std::to_string(++count);
     std::filesystem::create_directories(next);
     ::setenv("VG_PRESET_DIR", next.c_str(), 1);
@@ -99,7 +100,6 @@ class QVLPresetSubfolders {
 
  private:
   std::string folder;
-  int count = 0;
 };
 
 struct QVLListedPreset {
@@ -213,6 +213,50 @@ inline void QVLRunPresetNameTable(const QVLPresetBindingMaker& make,
           << "in a new process";
     }
   }
+}
+
+// A file of an earlier build that stored a name holding the list tag: "Middle" of three presets
+// renamed in the file. A fresh instance lists the other two, each loading its own values, and
+// leaves the file alone; a later save keeps the entry and its values in the file.
+inline void QVLRunStoredTaggedName(const QVLPresetBindingMaker& make,
+                                   const std::function<void()>& freshFolder) {
+  const std::vector<float> A = {0.11f, 0.22f, 0.33f, 0.44f, 0.55f, 0.66f};
+  const std::vector<float> B = {0.91f, 0.81f, 0.71f, 0.61f, 0.51f, 0.41f};
+  const std::vector<float> C = {0.05f, 0.95f, 0.15f, 0.85f, 0.25f, 0.75f};
+  auto hex = [](const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) text += {digits[c >> 4], digits[c & 15]};
+    return text;
+  };
+  freshFolder();
+  {
+    std::unique_ptr<QVLPresetBinding> binding = make();
+    for (const auto& [name, knobs] : {std::make_pair("Before", A), std::make_pair("Middle", B),
+                                      std::make_pair("After", C)}) {
+      binding->SetKnobs(knobs);
+      binding->SaveAs(name);
+    }
+  }
+  const std::string path = QVLPresetSubfolders::File();
+  std::string file = QVLReadWholeFile(path);
+  const std::string middle = "name=\"" + hex("Middle") + "\"";
+  const std::string tagged = "name=\"" + hex("M<CQVLPRESET>iddle") + "\"";
+  ASSERT_NE(file.find(middle), std::string::npos);
+  file.replace(file.find(middle), middle.size(), tagged);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << file;
+
+  std::unique_ptr<QVLPresetBinding> binding = make();
+  EXPECT_EQ(QVLCheckListed(*binding, {{"Before", A}, {"After", C}}), "");
+  EXPECT_EQ(QVLReadWholeFile(path), file) << "starting rewrites nothing";
+  binding->SaveAs("Later");
+  const std::string after = QVLReadWholeFile(path);
+  const std::size_t entry = after.find(tagged);
+  ASSERT_NE(entry, std::string::npos) << "the entry stays stored";
+  const std::size_t original = file.find(tagged);
+  EXPECT_EQ(after.substr(entry, after.find("/>", entry) - entry),
+            file.substr(original, file.find("/>", original) - original))
+      << "with its values";
 }
 
 }  // namespace qvltest

@@ -80,5 +80,11 @@ TEST(AUPresetNames, EveryListedEntryLoadsItsOwnValuesWhateverTheNames) {
                                  [&] { folders.Next(); });
 }
 
+TEST(AUPresetNames, AStoredNameHoldingTheListTagIsNotListedAndStaysStored) {
+  qvltest::QVLPresetSubfolders folders;
+  qvltest::QVLRunStoredTaggedName([] { return std::make_unique<AUPresetBinding>(); },
+                                  [&] { folders.Next(); });
+}
+
 }  // namespace
 }  // namespace Quorvale

@@ -52,7 +52,7 @@ class VST3PresetBinding final : public qvltest::QVLPresetBinding {
   }
   bool MatchesText() const override { return false; }  // the attribute names the request
   std::string StoreFile() override {
-    return qvltest::QVLReadWholeFile(std::string(std::getenv("VG_PRESET_DIR")) + "/UserPresets.xml");
+    return qvltest::QVLReadWholeFile(qvltest::QVLPresetSubfolders::File());
   }
 
  private:
@@ -73,4 +73,9 @@ class VST3PresetBinding final : public qvltest::QVLPresetBinding {
 TEST(VST3PresetNames, EveryListedEntryLoadsItsOwnValuesWhateverTheNames) {
   qvltest::QVLRunPresetNameTable([] { return std::make_unique<VST3PresetBinding>(); },
                                  [] { QVLFreshPresetFolder(); });
+}
+
+TEST(VST3PresetNames, AStoredNameHoldingTheListTagIsNotListedAndStaysStored) {
+  qvltest::QVLRunStoredTaggedName([] { return std::make_unique<VST3PresetBinding>(); },
+                                  [] { QVLFreshPresetFolder(); });
 }

@@ -85,5 +85,11 @@ TEST(PedalEditorPresetNames, EveryListedEntryLoadsItsOwnValuesWhateverTheNames) 
                                  [&] { folders.Next(); });
 }
 
+TEST(PedalEditorPresetNames, AStoredNameHoldingTheListTagIsNotListedAndStaysStored) {
+  qvltest::QVLPresetSubfolders folders;
+  qvltest::QVLRunStoredTaggedName([] { return std::make_unique<LocalPresetBinding>(); },
+                                  [&] { folders.Next(); });
+}
+
 }  // namespace
 }  // namespace pedaltest

@@ -91,5 +91,15 @@ TEST(ProToolsPresetNames, EveryListedEntryLoadsItsOwnValuesWhateverTheNames) {
   QVLRunLoopUseSystemClock();
 }
 
+TEST(ProToolsPresetNames, AStoredNameHoldingTheListTagIsNotListedAndStaysStored) {
+  QVLRunLoopUseManualClock(1000.0);
+  {
+    qvltest::QVLPresetSubfolders folders;
+    qvltest::QVLRunStoredTaggedName([] { return std::make_unique<PTPresetBinding>(); },
+                                    [&] { folders.Next(); });
+  }
+  QVLRunLoopUseSystemClock();
+}
+
 }  // namespace
 }  // namespace pteditor
