@@ -432,8 +432,7 @@ void CQVLAudioPlugInVST3::EngineStep(const std::string& text) {
 
 bool CQVLAudioPlugInVST3::HandlePresetMessage(IAttributeList& attributes) {
   // The request is named by its attribute (the controller matched the editor's text); the first
-  // one present decides. Its payload is the editor's whole text, the argument what follows the
-  // key's length.
+  // one present decides. Its payload is the editor's whole text.
   static const EQVLRequestKind kOrder[] = {
       EQVLRequestKind::kGetFactoryPresets,       EQVLRequestKind::kGetUserPresets,
       EQVLRequestKind::kSetPresetAsSaveAs,       EQVLRequestKind::kSetPresetSave,
@@ -441,43 +440,47 @@ bool CQVLAudioPlugInVST3::HandlePresetMessage(IAttributeList& attributes) {
       EQVLRequestKind::kGetSelectedPresetNumber,
   };
   for (const EQVLRequestKind kind : kOrder) {
-    const char* key = QVLRequestKey(kind);
     std::string text;
-    if (!QVLGetBinary(&attributes, key, text)) continue;
-    const std::size_t length = std::strlen(key);
-    const std::string argument = text.size() > length ? text.substr(length) : std::string();
-    switch (kind) {
-      case EQVLRequestKind::kGetFactoryPresets:
-        SendPresetReply(kQVLSetFactoryPresetsMessage,
-                        QVLWritePresetList(kQVLSetFactoryPresetsMessage, engine->factoryPresetNames,
-                                           engine->factoryPresetAlgorithms));
-        return true;
-      case EQVLRequestKind::kGetUserPresets:
-        SendPresetReply(kQVLSetUserPresetsMessage,
-                        QVLWritePresetList(kQVLSetUserPresetsMessage, engine->userPresetNames,
-                                           engine->userPresetAlgorithms));
-        return true;
-      case EQVLRequestKind::kGetSelectedPresetNumber: {
-        const long program = engine->GetPlugInProgram();
-        const std::int32_t number =
-            program > INT32_MAX ? INT32_MAX
-                                : (program < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(program));
-        SendPresetReply(kQVLSetSelectedPresetNumber,
-                        QVLMakeNumberMessage(kQVLSetSelectedPresetNumber, number));
-        return true;
-      }
-      case EQVLRequestKind::kSetPresetAsSaveAs: PresetActions().SaveAs(argument); break;
-      case EQVLRequestKind::kSetPresetSave: PresetActions().Save(argument); break;
-      case EQVLRequestKind::kSetPresetDelete: PresetActions().Delete(argument); break;
-      case EQVLRequestKind::kSetSelectedPresetNumber:
-        SetSelectedPresetNumber(ReadPresetNumber(argument));
-        break;
-      default: return false;
-    }
-    EngineStep(text);
+    if (!QVLGetBinary(&attributes, QVLRequestKey(kind), text)) continue;
+    RunPresetRequest(kind, text);
     return true;
   }
   return false;
+}
+
+void CQVLAudioPlugInVST3::RunPresetRequest(EQVLRequestKind kind, const std::string& text) {
+  // A command's argument: what follows the key's length (empty for a shorter text).
+  const std::size_t length = std::strlen(QVLRequestKey(kind));
+  const std::string argument = text.size() > length ? text.substr(length) : std::string();
+  switch (kind) {
+    case EQVLRequestKind::kGetFactoryPresets:
+      SendPresetReply(kQVLSetFactoryPresetsMessage,
+                      QVLWritePresetList(kQVLSetFactoryPresetsMessage, engine->factoryPresetNames,
+                                         engine->factoryPresetAlgorithms));
+      return;
+    case EQVLRequestKind::kGetUserPresets:
+      SendPresetReply(kQVLSetUserPresetsMessage,
+                      QVLWritePresetList(kQVLSetUserPresetsMessage, engine->userPresetNames,
+                                         engine->userPresetAlgorithms));
+      return;
+    case EQVLRequestKind::kGetSelectedPresetNumber: {
+      const long program = engine->GetPlugInProgram();
+      const std::int32_t number =
+          program > INT32_MAX ? INT32_MAX
+                              : (program < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(program));
+      SendPresetReply(kQVLSetSelectedPresetNumber,
+                      QVLMakeNumberMessage(kQVLSetSelectedPresetNumber, number));
+      return;
+    }
+    case EQVLRequestKind::kSetPresetAsSaveAs: PresetActions().SaveAs(argument); break;
+    case EQVLRequestKind::kSetPresetSave: PresetActions().Save(argument); break;
+    case EQVLRequestKind::kSetPresetDelete: PresetActions().Delete(argument); break;
+    case EQVLRequestKind::kSetSelectedPresetNumber:
+      SetSelectedPresetNumber(ReadPresetNumber(argument));
+      break;
+    default: return;
+  }
+  EngineStep(text);
 }
 
 bool CQVLAudioPlugInVST3::HandleGetCustomFloatData(IAttributeList& attributes) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/QVLEditorMessages.h"
 #include "engine/CQVLPlugInDSP.h"
 #include "engine/QVLPresetActions.h"
 #include "platform/vst3/sdk/audioeffect.h"
@@ -93,6 +94,8 @@ class CQVLAudioPlugInVST3 : public AudioEffect {
   bool HandleValueQuery(IAttributeList& attributes);
   bool HandleSetParameter(IAttributeList& attributes);
   bool HandlePresetMessage(IAttributeList& attributes);
+  // One "PrsHnd" request: a list or number reply, or a preset command and then the engine step.
+  void RunPresetRequest(Quorvale::EQVLRequestKind kind, const std::string& text);
   bool HandleGetCustomFloatData(IAttributeList& attributes);
   bool HandleSetCustomFloatData(IAttributeList& attributes);
   // After a preset command: the engine's answer to the whole text, if any, to the controller.
