@@ -5,8 +5,10 @@
 // A message is one byte string: a key, then for some keys a payload with no separator. Preset lists
 // are the reply key followed by one group per preset:
 //   "<CQVLPRESET>" "<CQVLPRESETINFO>" info "</CQVLPRESETINFO>" name
-// Names and info texts are not escaped; the editor refuses names that hold a tag or a key
-// (QVLIsValidPresetName), names reaching the lists from elsewhere parse as best they can.
+// Names and info texts are not escaped: a name that holds a tag or a key (QVLIsValidPresetName)
+// is refused by the editor when typed and never stored by a binding (engine/QVLPresetActions),
+// and one stored by an earlier build is not listed; anything else reaching the lists parses as
+// best it can.
 //
 // Threads: pure functions over their arguments; any thread.
 #pragma once
