@@ -57,9 +57,9 @@ class QVLPresetBinding {
   virtual void Save(const std::string& name) = 0;
   virtual void Select(int number) = 0;
   virtual long Program() = 0;
-  // The lists as the editor reads the binding's replies: factory names, user name -> number.
-  virtual std::vector<std::string> FactoryNames() = 0;
-  virtual std::map<std::string, int> UserPresets() = 0;
+  // The binding's list replies, as the editor receives them.
+  virtual std::string FactoryList() = 0;
+  virtual std::string UserList() = 0;
   // The six knobs' control values, set in and read from the engine directly.
   virtual void SetKnobs(const std::vector<float>& values) = 0;
   virtual std::vector<float> Knobs() = 0;
@@ -116,12 +116,16 @@ inline std::string QVLReadWholeFile(const std::string& path) {
 // loads that preset's knobs; otherwise what differs.
 inline std::string QVLCheckListed(QVLPresetBinding& binding,
                                   const std::vector<QVLListedPreset>& expected) {
-  const std::size_t factoryCount = binding.FactoryNames().size();
-  if (factoryCount != 8) return "factory list of " + std::to_string(factoryCount) + " names";
-  const std::map<std::string, int> user = binding.UserPresets();
-  if (user.size() != expected.size())
-    return "user list of " + std::to_string(user.size()) + " entries, expected " +
+  std::vector<std::string> factory;
+  Quorvale::QVLParseFactoryPresets(binding.FactoryList(), factory);
+  if (factory.size() != 8) return "factory list of " + std::to_string(factory.size()) + " names";
+  const std::string list = binding.UserList();
+  const std::size_t listed = Quorvale::QVLParsePresetNames(list).size();
+  if (listed != expected.size())
+    return "user list of " + std::to_string(listed) + " entries, expected " +
            std::to_string(expected.size());
+  std::map<std::string, int> user;
+  Quorvale::QVLParseUserPresets(list, factory.size(), user);
   for (const QVLListedPreset& preset : expected) {
     const auto found = user.find(preset.name);
     if (found == user.end()) return "no entry named \"" + preset.name.substr(0, 40) + "\"";
@@ -183,7 +187,7 @@ inline void QVLRunPresetNameTable(const QVLPresetBindingMaker& make,
       binding->Select(2);
       binding->SetKnobs(B);
       const std::string fileBefore = binding->StoreFile();
-      const std::map<std::string, int> listBefore = binding->UserPresets();
+      const std::string listBefore = binding->UserList();
       if (saveAs)
         binding->SaveAs(c.name);
       else
@@ -198,7 +202,7 @@ inline void QVLRunPresetNameTable(const QVLPresetBindingMaker& make,
       } else {
         EXPECT_EQ(binding->StoreFile(), fileBefore) << "no store write";
         EXPECT_EQ(binding->Program(), 2) << "the selection stays";
-        EXPECT_EQ(binding->UserPresets(), listBefore) << "the lists stay";
+        EXPECT_EQ(binding->UserList(), listBefore) << "the lists stay";
       }
       binding->SetKnobs(C);
       binding->SaveAs("After");

@@ -27,17 +27,11 @@ class VST3PresetBinding final : public qvltest::QVLPresetBinding {
     Command("CQVLSetSelectedPresetNumber", "CQVLSetSelectedPresetNumber" + std::to_string(number));
   }
   long Program() override { return t.engine().GetPlugInProgram(); }
-  std::vector<std::string> FactoryNames() override {
-    std::vector<std::string> names;
-    Quorvale::QVLParseFactoryPresets(
-        List("CQVLGetFactoryPresetsMessage", "CQVLSetFactoryPresetsMessage"), names);
-    return names;
+  std::string FactoryList() override {
+    return List("CQVLGetFactoryPresetsMessage", "CQVLSetFactoryPresetsMessage");
   }
-  std::map<std::string, int> UserPresets() override {
-    std::map<std::string, int> user;
-    Quorvale::QVLParseUserPresets(List("CQVLGetUserPresetsMessage", "CQVLSetUserPresetsMessage"),
-                                  FactoryNames().size(), user);
-    return user;
+  std::string UserList() override {
+    return List("CQVLGetUserPresetsMessage", "CQVLSetUserPresetsMessage");
   }
   void SetKnobs(const std::vector<float>& values) override {
     for (std::size_t k = 0; k < values.size(); ++k) {

@@ -35,7 +35,8 @@ QVLTestAudioUnit::QVLTestAudioUnit(std::string bundle, std::string viewClassName
     : engine(new CQVLFretForgePlugInDSP(false, false)),
       bundlePath(std::move(bundle)),
       viewClass(std::move(viewClassName)) {
-  engine->InitializeDSPAlgoriths();
+  // The engine has built its lists and loaded the stored user presets; building them again would
+  // load every stored preset a second time.
   CQVLPresetActions(*engine, QVLIsValidPresetName).DropRefusedUserPresets();
   foreignObject = CFArrayCreate(kCFAllocatorDefault, nullptr, 0, nullptr);
   foreignRecords[0] = {0, nullptr};

@@ -41,16 +41,8 @@ class PTPresetBinding final : public qvltest::QVLPresetBinding {
     Send(QVLMakeNumberMessage(kQVLSetSelectedPresetNumber, number));
   }
   long Program() override { return process->dsp->GetPlugInProgram(); }
-  std::vector<std::string> FactoryNames() override {
-    std::vector<std::string> names;
-    QVLParseFactoryPresets(Send(kQVLGetFactoryPresetsMessage), names);
-    return names;
-  }
-  std::map<std::string, int> UserPresets() override {
-    std::map<std::string, int> user;
-    QVLParseUserPresets(Send(kQVLGetUserPresetsMessage), FactoryNames().size(), user);
-    return user;
-  }
+  std::string FactoryList() override { return Send(kQVLGetFactoryPresetsMessage); }
+  std::string UserList() override { return Send(kQVLGetUserPresetsMessage); }
   void SetKnobs(const std::vector<float>& values) override {
     for (std::size_t k = 0; k < values.size(); ++k)
       process->dsp->SetPlugInParameter(kFirstKnob + static_cast<long>(k), values[k]);
