@@ -1,5 +1,6 @@
 #include "editor/QVLEditorMessages.h"
 
+#include <iterator>
 #include <limits>
 
 namespace Quorvale {
@@ -70,6 +71,35 @@ bool QVLFindKey(const std::string& text, const char* key, std::string* rest) {
   return true;
 }
 
+namespace {
+
+// The keys found anywhere in a text, in the order they are tested.
+const struct {
+  const char* key;
+  EQVLRequestKind kind;
+} kFoundKeys[] = {
+    {kQVLSetPresetAsSaveAs, EQVLRequestKind::kSetPresetAsSaveAs},
+    {kQVLSetPresetSave, EQVLRequestKind::kSetPresetSave},
+    {kQVLSetPresetDelete, EQVLRequestKind::kSetPresetDelete},
+    {kQVLSetSelectedPresetNumber, EQVLRequestKind::kSetSelectedPresetNumber},
+    {kQVLGetSelectedPresetNumber, EQVLRequestKind::kGetSelectedPresetNumber},
+    {kQVLGetParameterTextMessage, EQVLRequestKind::kGetParameterText},
+};
+
+// The first of the found keys from position `from` on that the text holds.
+QVLRequest MatchFoundKeys(const std::string& text, std::size_t from) {
+  QVLRequest request;
+  for (std::size_t i = from; i < std::size(kFoundKeys); ++i) {
+    if (QVLFindKey(text, kFoundKeys[i].key, &request.payload)) {
+      request.kind = kFoundKeys[i].kind;
+      return request;
+    }
+  }
+  return request;
+}
+
+}  // namespace
+
 QVLRequest QVLMatchRequest(const std::string& text) {
   QVLRequest request;
   if (text == kQVLGetFactoryPresetsMessage) {
@@ -80,24 +110,28 @@ QVLRequest QVLMatchRequest(const std::string& text) {
     request.kind = EQVLRequestKind::kGetUserPresets;
     return request;
   }
-  static const struct {
-    const char* key;
-    EQVLRequestKind kind;
-  } kKeys[] = {
-      {kQVLSetPresetAsSaveAs, EQVLRequestKind::kSetPresetAsSaveAs},
-      {kQVLSetPresetSave, EQVLRequestKind::kSetPresetSave},
-      {kQVLSetPresetDelete, EQVLRequestKind::kSetPresetDelete},
-      {kQVLSetSelectedPresetNumber, EQVLRequestKind::kSetSelectedPresetNumber},
-      {kQVLGetSelectedPresetNumber, EQVLRequestKind::kGetSelectedPresetNumber},
-      {kQVLGetParameterTextMessage, EQVLRequestKind::kGetParameterText},
-  };
-  for (const auto& k : kKeys) {
-    if (QVLFindKey(text, k.key, &request.payload)) {
-      request.kind = k.kind;
-      return request;
-    }
+  return MatchFoundKeys(text, 0);
+}
+
+QVLRequest QVLMatchLaterRequest(const std::string& text, EQVLRequestKind after) {
+  for (std::size_t i = 0; i < std::size(kFoundKeys); ++i)
+    if (kFoundKeys[i].kind == after) return MatchFoundKeys(text, i + 1);
+  return QVLRequest();
+}
+
+const char* QVLRequestKey(EQVLRequestKind kind) {
+  switch (kind) {
+    case EQVLRequestKind::kGetFactoryPresets: return kQVLGetFactoryPresetsMessage;
+    case EQVLRequestKind::kGetUserPresets: return kQVLGetUserPresetsMessage;
+    case EQVLRequestKind::kSetPresetAsSaveAs: return kQVLSetPresetAsSaveAs;
+    case EQVLRequestKind::kSetPresetSave: return kQVLSetPresetSave;
+    case EQVLRequestKind::kSetPresetDelete: return kQVLSetPresetDelete;
+    case EQVLRequestKind::kSetSelectedPresetNumber: return kQVLSetSelectedPresetNumber;
+    case EQVLRequestKind::kGetSelectedPresetNumber: return kQVLGetSelectedPresetNumber;
+    case EQVLRequestKind::kGetParameterText: return kQVLGetParameterTextMessage;
+    case EQVLRequestKind::kOther: break;
   }
-  return request;
+  return nullptr;
 }
 
 EQVLReplyKind QVLClassifyReply(const std::string& text) {

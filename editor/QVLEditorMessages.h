@@ -5,8 +5,10 @@
 // A message is one byte string: a key, then for some keys a payload with no separator. Preset lists
 // are the reply key followed by one group per preset:
 //   "<CQVLPRESET>" "<CQVLPRESETINFO>" info "</CQVLPRESETINFO>" name
-// Names and info texts are not escaped; the editor refuses names that hold a tag or a key
-// (QVLIsValidPresetName), names reaching the lists from elsewhere parse as best they can.
+// Names and info texts are not escaped: a name that holds a tag or a key (QVLIsValidPresetName)
+// is refused by the editor when typed and never stored by a binding (engine/QVLPresetActions),
+// and one stored by an earlier build is not listed; anything else reaching the lists parses as
+// best it can.
 //
 // Threads: pure functions over their arguments; any thread.
 #pragma once
@@ -87,6 +89,13 @@ struct QVLRequest {
 // anywhere in the text, tested in the order save-as, save, delete, select, get selected number,
 // parameter text. No key: kOther with an empty payload.
 QVLRequest QVLMatchRequest(const std::string& text);
+// The request a text holds among the keys tested after `after` (one of the keys found anywhere),
+// for a binding whose handling of one request goes on to the later keys. kOther when none.
+QVLRequest QVLMatchLaterRequest(const std::string& text, EQVLRequestKind after);
+
+// The key of a request kind, as senders put it first in their text; null for kOther. For
+// transports that carry the kind apart from the text (the VST3 processor's attribute names).
+const char* QVLRequestKey(EQVLRequestKind kind);
 
 // For bindings that test keys in an order of their own: true when text contains key; *rest (when
 // given) receives the text after the key's first occurrence.

@@ -29,6 +29,17 @@ bool QVLSafeControlValue(double& value) {
   return true;
 }
 
+void QVLSanitisePresetValues(const CQVLDSPAlgInterface::ParameterMap& parameters,
+                             std::vector<float>& values) {
+  size_t i = 0;
+  for (const auto& entry : parameters) {
+    if (i == values.size()) return;
+    double value = values[i];
+    if (!QVLSafePhysicalValue(*entry.second, value)) value = entry.second->defaultPhysValue;
+    values[i++] = static_cast<float>(value);
+  }
+}
+
 int32_t GetTickCountMiliSeconds() {
   const float ms = static_cast<float>(CurrentTickCount()) * 1000.0f / 60.0f;
   // At most 2^32 * 1000 / 60, which an int64 holds; the cast to 32 bits then wraps.

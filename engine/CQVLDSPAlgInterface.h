@@ -154,6 +154,11 @@ class CQVLDSPAlgInterface : public CQVLParamOwner {
 // parameter's physical range, or to [0, 1] for a control value. Any thread.
 bool QVLSafePhysicalValue(const CQVLAudioParameter& parameter, double& value);
 bool QVLSafeControlValue(double& value);
+// Physical values read from outside for a whole preset (one per parameter, in key order) made
+// safe to load: a NaN or infinite value becomes that parameter's default, any other is clamped
+// as QVLSafePhysicalValue clamps it. Values beyond the parameters are left alone. Any thread.
+void QVLSanitisePresetValues(const CQVLDSPAlgInterface::ParameterMap& parameters,
+                             std::vector<float>& values);
 
 // The system tick count (TickCount, 60 per second) in milliseconds, computed in single
 // precision and truncated toward zero; past the 32-bit range it wraps around like the tick

@@ -93,6 +93,9 @@ bool CQVLXMLPresetStore::LoadUserPresets(CQVLDSPAlgInterface* algorithm) {
       complete = false;
       continue;
     }
+    // A file of an earlier build may hold NaN, infinite or out-of-range values: they are made
+    // safe here, in memory only; the file keeps them until this preset is saved again.
+    QVLSanitisePresetValues(algorithm->parameters, stored[i].values);
     algorithm->AddAudioPreset(new CQVLAudioPreset(stored[i].name, stored[i].values, false));
   }
   return complete;

@@ -25,7 +25,8 @@ class CQVLXMLPresetStore : public IQVLPresetStore {
 
   // Adds the algorithm's stored presets in the order they were stored. Entries whose value
   // count differs from the algorithm's number of parameters are skipped with one line on
-  // standard error. False when anything could not be read (the rest is still added).
+  // standard error. Values are made safe on the way in (QVLSanitisePresetValues); the file is
+  // left as it is. False when anything could not be read (the rest is still added).
   bool LoadUserPresets(CQVLDSPAlgInterface* algorithm) override;
   // Called after the algorithm has removed the first preset of that name: removes the first
   // stored preset of that name unless the algorithm still holds as many user presets of that

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "editor/QVLEditorMessages.h"
 #include "engine/CQVLFretForgePlugInDSP.h"
+#include "engine/QVLPresetActions.h"
 #include "platform/digidesign/CPluginControl.h"
 #include "protools/CQVLEffectCustomUI.h"
 #include "protools/IEffectCustomUI.h"
@@ -25,6 +27,7 @@ CQVLFretForgePT::CQVLFretForgePT(long reserved, long channels) : CQVLAudioPlugIn
     dsp->setInOutsNumber(channels, channels);
     AllocateChangeArrays(dsp->GetMaxNumSetParameterChangedParams(),
                          dsp->GetMaxNumProcessingChangedParams());
+    Quorvale::CQVLPresetActions(*dsp, Quorvale::QVLIsValidPresetName).DropRefusedUserPresets();
   } catch (...) {
     delete dsp;
     dsp = nullptr;
@@ -139,7 +142,7 @@ long CQVLFretForgePT::UpdateControlValueInAlgorithm(long index) {
 
 void CQVLFretForgePT::SetPlugInProgram(long program) {
   if (!dsp) return;
-  dsp->SetPlugInProgram(program);
+  Quorvale::CQVLPresetActions(*dsp, Quorvale::QVLIsValidPresetName).Select(program);
   const long first = dsp->GetFirstParameterIndex();
   for (long i = first; i < first + kQVLNumControls; ++i) {
     if (!IsHostControl(i)) continue;

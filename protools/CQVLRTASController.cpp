@@ -8,6 +8,7 @@
 #include "editor/QVLEditorMessages.h"
 #include "editor/QVLFloatBuffer.h"
 #include "engine/CQVLFretForgePlugInDSP.h"
+#include "engine/QVLPresetActions.h"
 #include "protools/CQVLAudioPlugInPT.h"
 
 namespace Quorvale {
@@ -16,14 +17,6 @@ namespace {
 // The key of the parameter-text request stands first in every sender's message; the index
 // follows it.
 constexpr std::size_t kParameterTextKeyLength = sizeof(kQVLGetParameterTextMessage) - 1;
-
-std::string PresetList(const char* key, const std::vector<std::string>& names,
-                       const std::vector<std::string>& algorithms) {
-  std::string list(key);
-  const std::size_t n = std::min(names.size(), algorithms.size());
-  for (std::size_t i = 0; i < n; ++i) QVLAppendPresetGroup(list, algorithms[i], names[i]);
-  return list;
-}
 }  // namespace
 
 CQVLRTASController::CQVLRTASController(void* p, CQVLGuiEditor* e)
@@ -86,59 +79,41 @@ void CQVLRTASController::reply(std::string text) {
   if (editor) editor->ProcessMessage(text);
 }
 
-void CQVLRTASController::saveAs(const std::string& name) {
-  CQVLFretForgePlugInDSP* engine = process->dsp;
-  CQVLDSPAlgInterface* algorithm = engine->currentAlgorithm;
-  const std::size_t before = algorithm ? algorithm->presets.size() : 0;
-  engine->SavePresetToXML(name, false);
-  // The preset this save added becomes current by its key: a load by name would find an older
-  // preset of the same name, and without a store nothing was added to load.
-  if (algorithm && algorithm->presets.size() > before)
-    algorithm->LoadAudioPreset(algorithm->presets.rbegin()->first);
-  engine->UpdatePresets();
-}
-
 void CQVLRTASController::SendMessage(const std::string& message) {
   if (!process || !process->dsp) return;
   CQVLFretForgePlugInDSP* engine = process->dsp;
-  if (message == kQVLGetFactoryPresetsMessage) {
-    reply(PresetList(kQVLSetFactoryPresetsMessage, engine->factoryPresetNames,
-                     engine->factoryPresetAlgorithms));
-    return;
+  CQVLPresetActions actions(*engine, QVLIsValidPresetName);
+  QVLRequest request = QVLMatchRequest(message);
+  if (request.kind == EQVLRequestKind::kSetPresetDelete) {
+    // A delete goes on to the later keys (and, with none, to the engine's answer).
+    actions.Delete(request.payload);
+    request = QVLMatchLaterRequest(message, EQVLRequestKind::kSetPresetDelete);
   }
-  if (message == kQVLGetUserPresetsMessage) {
-    reply(PresetList(kQVLSetUserPresetsMessage, engine->userPresetNames,
-                     engine->userPresetAlgorithms));
-    return;
-  }
-  std::string rest;
-  if (QVLFindKey(message, kQVLSetPresetAsSaveAs, &rest)) {
-    saveAs(rest);
-    return;
-  }
-  if (QVLFindKey(message, kQVLSetPresetSave, &rest)) {
-    engine->SaveUserPresetByName(rest);
-    engine->UpdatePresets();
-    return;
-  }
-  // A delete goes on to the later keys (and, with none, to the engine).
-  if (QVLFindKey(message, kQVLSetPresetDelete, &rest)) {
-    engine->DeleteUserPresetByName(rest);
-    engine->UpdatePresets();
-  }
-  if (QVLFindKey(message, kQVLSetSelectedPresetNumber, &rest)) {
-    process->SetPlugInProgram(QVLReadNumber(rest));
-    return;
-  }
-  if (QVLFindKey(message, kQVLGetSelectedPresetNumber)) {
-    reply(QVLMakeNumberMessage(kQVLSetSelectedPresetNumber,
-                               static_cast<std::int32_t>(engine->GetPlugInProgram())));
-    return;
-  }
-  if (QVLFindKey(message, kQVLGetParameterTextMessage)) {
-    const long index = QVLReadNumber(message, kParameterTextKeyLength);
-    reply(QVLMakeMessage(kQVLSetParameterTextMessage, engine->GetParameterString(index, true, true)));
-    return;
+  switch (request.kind) {
+    case EQVLRequestKind::kGetFactoryPresets:
+      reply(QVLWritePresetList(kQVLSetFactoryPresetsMessage, engine->factoryPresetNames,
+                               engine->factoryPresetAlgorithms));
+      return;
+    case EQVLRequestKind::kGetUserPresets:
+      reply(QVLWritePresetList(kQVLSetUserPresetsMessage, engine->userPresetNames,
+                               engine->userPresetAlgorithms));
+      return;
+    case EQVLRequestKind::kSetPresetAsSaveAs: actions.SaveAs(request.payload); return;
+    case EQVLRequestKind::kSetPresetSave: actions.Save(request.payload); return;
+    case EQVLRequestKind::kSetPresetDelete: break;  // handled above
+    case EQVLRequestKind::kSetSelectedPresetNumber:
+      process->SetPlugInProgram(QVLReadNumber(request.payload));
+      return;
+    case EQVLRequestKind::kGetSelectedPresetNumber:
+      reply(QVLMakeNumberMessage(kQVLSetSelectedPresetNumber,
+                                 static_cast<std::int32_t>(engine->GetPlugInProgram())));
+      return;
+    case EQVLRequestKind::kGetParameterText: {
+      const long index = QVLReadNumber(message, kParameterTextKeyLength);
+      reply(QVLMakeMessage(kQVLSetParameterTextMessage, engine->GetParameterString(index, true, true)));
+      return;
+    }
+    case EQVLRequestKind::kOther: break;
   }
   std::string answer = engine->ProcessMessage(message);
   process->checkChangesInDSP();

@@ -40,7 +40,6 @@ class CQVLRTASController : public IQVLSDKController {
  private:
   bool isParameter(long index) const;
   void reply(std::string text);
-  void saveAs(const std::string& name);
 };
 
 }  // namespace Quorvale

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "editor/QVLEditorMessages.h"
+#include "engine/QVLPresetActions.h"
 #include "vst3/QVLVST3Guarded.h"
 #include "vst3/QVLVST3Messages.h"
 
@@ -16,7 +17,26 @@ using namespace Quorvale;
 
 namespace {
 
-constexpr int32 kRecordSize = 4;  // one float32 control value per parameter in the state
+// The state: one record per parameter, its control value as a float32 in the machine's byte
+// order, in index order, no header. Both directions go through this one helper.
+struct StateRecord {
+  static constexpr int32 kSize = 4;
+  static_assert(sizeof(float) == kSize, "a record is one float32");
+  // False when the stream does not take or give the whole record.
+  static bool Read(IBStream& stream, float& value) {
+    unsigned char bytes[kSize] = {0, 0, 0, 0};
+    int32 read = 0;
+    if (stream.read(bytes, kSize, &read) != kResultOk || read != kSize) return false;
+    std::memcpy(&value, bytes, kSize);
+    return true;
+  }
+  static bool Write(IBStream& stream, float value) {
+    unsigned char bytes[kSize];
+    std::memcpy(bytes, &value, kSize);
+    int32 written = 0;
+    return stream.write(bytes, kSize, &written) == kResultOk && written == kSize;
+  }
+};
 
 // The preset number of a selection request: read as a formatted stream reads a long, so a
 // number beyond the range saturates (and then selects nothing) instead of wrapping or reading 0.
@@ -62,8 +82,7 @@ void CQVLAudioPlugInVST3::AllocateLists() {
 
 void CQVLAudioPlugInVST3::SetSelectedPresetNumber(long number) {
   if (!engine) return;
-  engine->SetPlugInProgramWillBeChanged();
-  engine->SetPlugInProgram(number);
+  PresetActions().Select(number);
   const long first = engine->GetFirstParameterIndex();
   const long count = std::max(0L, engine->GetNumParameters());
   std::vector<float> values(static_cast<std::size_t>(count));
@@ -175,12 +194,8 @@ tresult CQVLAudioPlugInVST3::setState(IBStream* state) {
     const long first = engine->GetFirstParameterIndex();
     const long count = engine->GetNumParameters();
     for (long i = 0; i < count; ++i) {
-      unsigned char bytes[kRecordSize] = {0, 0, 0, 0};
-      int32 read = 0;
-      if (state->read(bytes, kRecordSize, &read) != kResultOk || read != kRecordSize)
-        return kResultFalse;
       float value = 0.0f;
-      std::memcpy(&value, bytes, sizeof(value));
+      if (!StateRecord::Read(*state, value)) return kResultFalse;
       float control = 0.0f;
       if (!QVLSanitiseControlValue(value, control)) continue;  // dropped: the value stays
       long unused = 0;
@@ -196,14 +211,8 @@ tresult CQVLAudioPlugInVST3::getState(IBStream* state) {
     if (!engine) return kResultFalse;
     const long first = engine->GetFirstParameterIndex();
     const long count = engine->GetNumParameters();
-    for (long i = 0; i < count; ++i) {
-      float value = GetPlugInParameter(first + i);
-      unsigned char bytes[kRecordSize];
-      std::memcpy(bytes, &value, sizeof(value));
-      int32 written = 0;
-      if (state->write(bytes, kRecordSize, &written) != kResultOk || written != kRecordSize)
-        return kResultFalse;
-    }
+    for (long i = 0; i < count; ++i)
+      if (!StateRecord::Write(*state, GetPlugInParameter(first + i))) return kResultFalse;
     return kResultOk;
   });
 }
@@ -366,10 +375,32 @@ tresult CQVLAudioPlugInVST3::process(ProcessData& data) {
 
 // ---- Messages ---------------------------------------------------------------------------------
 
-void CQVLAudioPlugInVST3::HandleSetParameter(IAttributeList&, int64 index, double value) {
+CQVLPresetActions CQVLAudioPlugInVST3::PresetActions() {
+  return CQVLPresetActions(*engine, QVLIsValidPresetName);
+}
+
+bool CQVLAudioPlugInVST3::HandleValueQuery(IAttributeList& attributes) {
+  std::string payload;
+  if (!QVLGetBinary(&attributes, kQVLAttrGetParameterValue, payload)) return false;
+  if (payload.size() != sizeof(uint32)) return true;  // no reply
+  uint32 parameter = 0;
+  std::memcpy(&parameter, payload.data(), sizeof(parameter));
+  const float value = GetPlugInParameter(static_cast<long>(parameter));
+  QVLSendMessage(*this, kQVLMsgBinary, [&](IAttributeList& reply) {
+    reply.setBinary(kQVLAttrSetParameterValue, &value, sizeof(value));
+  });
+  return true;
+}
+
+bool CQVLAudioPlugInVST3::HandleSetParameter(IAttributeList& attributes) {
+  int64 index = 0;
+  double value = 0.0;
+  if (attributes.getInt(kQVLAttrParameterIndex, index) != kResultOk ||
+      attributes.getFloat(kQVLAttrParameterValue, value) != kResultOk)
+    return false;
   float control = 0.0f;
   if (index < 0 || index > kQVLMaxMessageParamId || !QVLSanitiseControlValue(value, control))
-    return;
+    return true;
   messageChangeCount = 0;
   engine->SetVSTParameter(static_cast<long>(index), control,
                           messageChanges.empty() ? nullptr : messageChanges.data(),
@@ -379,11 +410,12 @@ void CQVLAudioPlugInVST3::HandleSetParameter(IAttributeList&, int64 index, doubl
   for (long k = 0; k < listed; ++k) {
     const long changed = messageChanges[static_cast<std::size_t>(k)];
     const double changedValue = engine->GetPlugInParameter(changed);
-    QVLSendMessage(*this, kQVLMsgSetParameter, [&](IAttributeList& attributes) {
-      attributes.setInt(kQVLAttrParameterIndex, changed);
-      attributes.setFloat(kQVLAttrParameterValue, changedValue);
+    QVLSendMessage(*this, kQVLMsgSetParameter, [&](IAttributeList& reply) {
+      reply.setInt(kQVLAttrParameterIndex, changed);
+      reply.setFloat(kQVLAttrParameterValue, changedValue);
     });
   }
+  return true;
 }
 
 void CQVLAudioPlugInVST3::SendPresetReply(const char* key, const std::string& text) {
@@ -403,125 +435,113 @@ void CQVLAudioPlugInVST3::EngineStep(const std::string& text) {
 }
 
 bool CQVLAudioPlugInVST3::HandlePresetMessage(IAttributeList& attributes) {
-  std::string text;
-  // The argument of a command: the text after the key's length (empty for a shorter text).
-  auto argument = [&text](const char* key) {
-    const std::size_t length = std::strlen(key);
-    return text.size() > length ? text.substr(length) : std::string();
+  // The request is named by its attribute (the controller matched the editor's text); the first
+  // one present decides. Its payload is the editor's whole text.
+  static const EQVLRequestKind kOrder[] = {
+      EQVLRequestKind::kGetFactoryPresets,       EQVLRequestKind::kGetUserPresets,
+      EQVLRequestKind::kSetPresetAsSaveAs,       EQVLRequestKind::kSetPresetSave,
+      EQVLRequestKind::kSetPresetDelete,         EQVLRequestKind::kSetSelectedPresetNumber,
+      EQVLRequestKind::kGetSelectedPresetNumber,
   };
-  if (QVLGetBinary(&attributes, kQVLGetFactoryPresetsMessage, text)) {
-    SendPresetReply(kQVLSetFactoryPresetsMessage,
-                    QVLWritePresetList(kQVLSetFactoryPresetsMessage, engine->factoryPresetNames,
-                                       engine->factoryPresetAlgorithms));
-    return true;
-  }
-  if (QVLGetBinary(&attributes, kQVLGetUserPresetsMessage, text)) {
-    SendPresetReply(kQVLSetUserPresetsMessage,
-                    QVLWritePresetList(kQVLSetUserPresetsMessage, engine->userPresetNames,
-                                       engine->userPresetAlgorithms));
-    return true;
-  }
-  if (QVLGetBinary(&attributes, kQVLSetPresetAsSaveAs, text)) {
-    const std::string name = argument(kQVLSetPresetAsSaveAs);
-    // The preset this save adds becomes current, by its key: a name that exists already must
-    // not load the older preset, and a save that added nothing loads nothing.
-    CQVLDSPAlgInterface* algorithm = engine->currentAlgorithm;
-    const std::size_t before = algorithm ? algorithm->presets.size() : 0;
-    const long nextKey =
-        algorithm && !algorithm->presets.empty() ? algorithm->presets.rbegin()->first + 1 : 0;
-    engine->SavePresetToXML(name, false);
-    if (algorithm && algorithm->presets.size() > before && algorithm->presets.count(nextKey))
-      algorithm->LoadAudioPreset(nextKey);
-    engine->UpdatePresets();
-    EngineStep(text);
-    return true;
-  }
-  if (QVLGetBinary(&attributes, kQVLSetPresetSave, text)) {
-    engine->SaveUserPresetByName(argument(kQVLSetPresetSave));
-    engine->UpdatePresets();
-    EngineStep(text);
-    return true;
-  }
-  if (QVLGetBinary(&attributes, kQVLSetPresetDelete, text)) {
-    engine->DeleteUserPresetByName(argument(kQVLSetPresetDelete));
-    engine->UpdatePresets();
-    EngineStep(text);
-    return true;
-  }
-  if (QVLGetBinary(&attributes, kQVLSetSelectedPresetNumber, text)) {
-    SetSelectedPresetNumber(ReadPresetNumber(argument(kQVLSetSelectedPresetNumber)));
-    EngineStep(text);
-    return true;
-  }
-  if (QVLGetBinary(&attributes, kQVLGetSelectedPresetNumber, text)) {
-    const long program = engine->GetPlugInProgram();
-    const std::int32_t number = program > INT32_MAX ? INT32_MAX : (program < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(program));
-    SendPresetReply(kQVLSetSelectedPresetNumber,
-                    QVLMakeNumberMessage(kQVLSetSelectedPresetNumber, number));
+  for (const EQVLRequestKind kind : kOrder) {
+    std::string text;
+    if (!QVLGetBinary(&attributes, QVLRequestKey(kind), text)) continue;
+    RunPresetRequest(kind, text);
     return true;
   }
   return false;
 }
 
+void CQVLAudioPlugInVST3::RunPresetRequest(EQVLRequestKind kind, const std::string& text) {
+  // A command's argument: what follows the key's length (empty for a shorter text).
+  const std::size_t length = std::strlen(QVLRequestKey(kind));
+  const std::string argument = text.size() > length ? text.substr(length) : std::string();
+  switch (kind) {
+    case EQVLRequestKind::kGetFactoryPresets:
+      SendPresetReply(kQVLSetFactoryPresetsMessage,
+                      QVLWritePresetList(kQVLSetFactoryPresetsMessage, engine->factoryPresetNames,
+                                         engine->factoryPresetAlgorithms));
+      return;
+    case EQVLRequestKind::kGetUserPresets:
+      SendPresetReply(kQVLSetUserPresetsMessage,
+                      QVLWritePresetList(kQVLSetUserPresetsMessage, engine->userPresetNames,
+                                         engine->userPresetAlgorithms));
+      return;
+    case EQVLRequestKind::kGetSelectedPresetNumber: {
+      const long program = engine->GetPlugInProgram();
+      const std::int32_t number =
+          program > INT32_MAX ? INT32_MAX
+                              : (program < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(program));
+      SendPresetReply(kQVLSetSelectedPresetNumber,
+                      QVLMakeNumberMessage(kQVLSetSelectedPresetNumber, number));
+      return;
+    }
+    case EQVLRequestKind::kSetPresetAsSaveAs: PresetActions().SaveAs(argument); break;
+    case EQVLRequestKind::kSetPresetSave: PresetActions().Save(argument); break;
+    case EQVLRequestKind::kSetPresetDelete: PresetActions().Delete(argument); break;
+    case EQVLRequestKind::kSetSelectedPresetNumber:
+      SetSelectedPresetNumber(ReadPresetNumber(argument));
+      break;
+    default: return;
+  }
+  EngineStep(text);
+}
+
+bool CQVLAudioPlugInVST3::HandleGetCustomFloatData(IAttributeList& attributes) {
+  std::string payload;
+  if (!QVLGetBinary(&attributes, kQVLAttrGetCustomFloatData, payload)) return false;
+  if (payload.size() < 2 * sizeof(int64)) return true;  // not read, no reply
+  int64 dataId = 0;
+  int64 count = 0;
+  std::memcpy(&dataId, payload.data(), sizeof(dataId));
+  std::memcpy(&count, payload.data() + sizeof(dataId), sizeof(count));
+  long engineCount = static_cast<long>(count);
+  const float* data = engine->GetCustomFloatDataFromDSP(static_cast<long>(dataId), engineCount);
+  if (data && engineCount > 0 && static_cast<uint64>(engineCount) <= UINT32_MAX / sizeof(float)) {
+    QVLSendMessage(*this, kQVLMsgGetCustomFloatData, [&](IAttributeList& reply) {
+      reply.setBinary(kQVLAttrGetCustomFloatData, data,
+                      static_cast<uint32>(engineCount * sizeof(float)));
+    });
+  }
+  return true;
+}
+
+bool CQVLAudioPlugInVST3::HandleSetCustomFloatData(IAttributeList& attributes) {
+  std::string payload;
+  int64 dataId = 0;
+  if (!QVLGetBinary(&attributes, kQVLAttrSetCustomFloatData, payload) ||
+      attributes.getInt(kQVLAttrCustomFloatDataId, dataId) != kResultOk)
+    return false;
+  std::vector<float> values(payload.size() / sizeof(float));
+  if (!values.empty()) std::memcpy(values.data(), payload.data(), values.size() * sizeof(float));
+  engine->SetCustomFloatDataToDSP(static_cast<long>(dataId), values.data(),
+                                  static_cast<long>(values.size()));
+  return true;
+}
+
 tresult CQVLAudioPlugInVST3::notify(IMessage* message) {
   if (!message) return kInvalidArgument;
   return QVLGuarded([&]() -> tresult {
+    // One handler per message ID, tried in this order; each answers false for a message without
+    // the attributes it needs, which then goes to the SDK base like an unknown one.
+    using Handler = bool (CQVLAudioPlugInVST3::*)(IAttributeList&);
+    static const struct {
+      const char* id;
+      Handler handle;
+    } kHandlers[] = {
+        {kQVLMsgBinary, &CQVLAudioPlugInVST3::HandleValueQuery},
+        {kQVLMsgSetParameter, &CQVLAudioPlugInVST3::HandleSetParameter},
+        {kQVLMsgPresetHandling, &CQVLAudioPlugInVST3::HandlePresetMessage},
+        {kQVLMsgGetCustomFloatData, &CQVLAudioPlugInVST3::HandleGetCustomFloatData},
+        {kQVLMsgSetCustomFloatData, &CQVLAudioPlugInVST3::HandleSetCustomFloatData},
+    };
     FIDString id = message->getMessageID();
     IAttributeList* attributes = message->getAttributes();
     if (engine && attributes && id) {
-      if (QVLIsMessage(id, kQVLMsgBinary)) {
-        std::string payload;
-        if (QVLGetBinary(attributes, kQVLAttrGetParameterValue, payload)) {
-          if (payload.size() == sizeof(uint32)) {
-            uint32 parameter = 0;
-            std::memcpy(&parameter, payload.data(), sizeof(parameter));
-            const float value = GetPlugInParameter(static_cast<long>(parameter));
-            QVLSendMessage(*this, kQVLMsgBinary, [&](IAttributeList& reply) {
-              reply.setBinary(kQVLAttrSetParameterValue, &value, sizeof(value));
-            });
-          }
-          return kResultOk;
-        }
-      } else if (QVLIsMessage(id, kQVLMsgSetParameter)) {
-        int64 index = 0;
-        double value = 0.0;
-        if (attributes->getInt(kQVLAttrParameterIndex, index) == kResultOk &&
-            attributes->getFloat(kQVLAttrParameterValue, value) == kResultOk) {
-          HandleSetParameter(*attributes, index, value);
-          return kResultOk;
-        }
-      } else if (QVLIsMessage(id, kQVLMsgPresetHandling)) {
-        if (HandlePresetMessage(*attributes)) return kResultOk;
-      } else if (QVLIsMessage(id, kQVLMsgGetCustomFloatData)) {
-        std::string payload;
-        if (QVLGetBinary(attributes, kQVLAttrGetCustomFloatData, payload)) {
-          if (payload.size() >= 2 * sizeof(int64)) {
-            int64 dataId = 0;
-            int64 count = 0;
-            std::memcpy(&dataId, payload.data(), sizeof(dataId));
-            std::memcpy(&count, payload.data() + sizeof(dataId), sizeof(count));
-            long engineCount = static_cast<long>(count);
-            const float* data = engine->GetCustomFloatDataFromDSP(static_cast<long>(dataId), engineCount);
-            if (data && engineCount > 0 && static_cast<uint64>(engineCount) <= UINT32_MAX / sizeof(float)) {
-              QVLSendMessage(*this, kQVLMsgGetCustomFloatData, [&](IAttributeList& reply) {
-                reply.setBinary(kQVLAttrGetCustomFloatData, data,
-                                static_cast<uint32>(engineCount * sizeof(float)));
-              });
-            }
-          }
-          return kResultOk;
-        }
-      } else if (QVLIsMessage(id, kQVLMsgSetCustomFloatData)) {
-        std::string payload;
-        int64 dataId = 0;
-        if (QVLGetBinary(attributes, kQVLAttrSetCustomFloatData, payload) &&
-            attributes->getInt(kQVLAttrCustomFloatDataId, dataId) == kResultOk) {
-          std::vector<float> values(payload.size() / sizeof(float));
-          if (!values.empty()) std::memcpy(values.data(), payload.data(), values.size() * sizeof(float));
-          engine->SetCustomFloatDataToDSP(static_cast<long>(dataId), values.data(),
-                                          static_cast<long>(values.size()));
-          return kResultOk;
-        }
+      for (const auto& handler : kHandlers) {
+        if (!QVLIsMessage(id, handler.id)) continue;
+        if ((this->*handler.handle)(*attributes)) return kResultOk;
+        break;
       }
     }
     return AudioEffect::notify(message);

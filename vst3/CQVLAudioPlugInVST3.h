@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/QVLEditorMessages.h"
 #include "engine/CQVLPlugInDSP.h"
+#include "engine/QVLPresetActions.h"
 #include "platform/vst3/sdk/audioeffect.h"
 
 namespace Steinberg {
@@ -64,6 +66,8 @@ class CQVLAudioPlugInVST3 : public AudioEffect {
                                SpeakerArrangement* outputs, int32 numOuts, bool tellEngine);
   // Sizes the change lists and the pending array from the engine (construction only).
   void AllocateLists();
+  // The preset actions over this processor's engine (set), with the editor protocol's name rule.
+  Quorvale::CQVLPresetActions PresetActions();
 
   double sampleRate = 0.0;
   // The host's announced maximum; the scratch buffers hold at most kQVLMaxBlockFrames of it.
@@ -86,8 +90,16 @@ class CQVLAudioPlugInVST3 : public AudioEffect {
   void QueuePending(const std::vector<long>& list, long count);
   void RunEngine(float* in0, float* in1, float* out0, float* out1, int32 frames, bool mono,
                  bool pieces);
-  void HandleSetParameter(IAttributeList& attributes, int64 index, double value);
+  // One handler per message ID ("Binary", "WA_SP", "PrsHnd", "GeCuFD", "SeCuFD"); each answers
+  // false when the message lacks the attributes it needs.
+  bool HandleValueQuery(IAttributeList& attributes);
+  bool HandleSetParameter(IAttributeList& attributes);
   bool HandlePresetMessage(IAttributeList& attributes);
+  // One "PrsHnd" request: a list or number reply, or a preset command and then the engine step.
+  void RunPresetRequest(Quorvale::EQVLRequestKind kind, const std::string& text);
+  bool HandleGetCustomFloatData(IAttributeList& attributes);
+  bool HandleSetCustomFloatData(IAttributeList& attributes);
+  // After a preset command: the engine's answer to the whole text, if any, to the controller.
   void EngineStep(const std::string& text);
   void SendPresetReply(const char* key, const std::string& text);
 };

@@ -16,6 +16,7 @@ CQVLFretForgeVST3::CQVLFretForgeVST3() {
   try {
     engine->setInOutsNumber(2, 2);
     AllocateLists();
+    PresetActions().DropRefusedUserPresets();
   } catch (...) {
     delete dsp;
     engine = nullptr;

@@ -47,26 +47,13 @@ bool CQVLVST3Controller::GetState(std::string&) { return true; }
 
 void CQVLVST3Controller::SendMessage(const std::string& message) {
   if (!editController) return;
-  const char* key = nullptr;
-  bool wholeText = true;
-  if (message == kQVLGetFactoryPresetsMessage) {
-    key = kQVLGetFactoryPresetsMessage;
-    wholeText = false;
-  } else if (message == kQVLGetUserPresetsMessage) {
-    key = kQVLGetUserPresetsMessage;
-    wholeText = false;
-  } else {
-    // Tested in this order: a save-as text also contains the save key's prefix.
-    static const char* const kCommands[] = {kQVLSetPresetAsSaveAs, kQVLSetPresetSave,
-                                            kQVLSetPresetDelete, kQVLSetSelectedPresetNumber,
-                                            kQVLGetSelectedPresetNumber};
-    for (const char* command : kCommands) {
-      if (message.find(command) != std::string::npos) {
-        key = command;
-        break;
-      }
-    }
-  }
+  // The list requests carry one byte; the commands the whole text under their key. The
+  // parameter-text request, and anything else, is not the processor's.
+  const QVLRequest request = QVLMatchRequest(message);
+  const bool wholeText = request.kind != EQVLRequestKind::kGetFactoryPresets &&
+                         request.kind != EQVLRequestKind::kGetUserPresets;
+  const char* key =
+      request.kind == EQVLRequestKind::kGetParameterText ? nullptr : QVLRequestKey(request.kind);
   if (!key || message.size() > UINT32_MAX) return;
   QVLSendMessage(*editController, kQVLMsgPresetHandling, [&](IAttributeList& attributes) {
     if (wholeText) {

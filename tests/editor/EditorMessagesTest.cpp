@@ -234,6 +234,39 @@ TEST(EditorMessagesRequests, FindKeyGivesTheRestAfterTheFirstOccurrence) {
   EXPECT_TRUE(QVLFindKey("CQVLSetPresetDelete", kQVLSetPresetDelete));
 }
 
+TEST(EditorMessagesRequests, LaterKeysAfterARequestAndTheKeyOfEachKind) {
+  struct Row {
+    const char* text;
+    K after;
+    K kind;
+    const char* payload;
+  } rows[] = {
+      {"CQVLSetPresetDeleteXCQVLSetSelectedPresetNumber4", K::kSetPresetDelete,
+       K::kSetSelectedPresetNumber, "4"},
+      {"CQVLSetPresetDeleteX", K::kSetPresetDelete, K::kOther, ""},
+      // Only keys tested after the given one count: a save-as key is tested before.
+      {"CQVLSetPresetDeleteXCQVLSetPresetAsSaveAsY", K::kSetPresetDelete, K::kOther, ""},
+      {"CQVLSetPresetSaveCQVLGetParameterTextMessage2", K::kSetPresetSave, K::kGetParameterText, "2"},
+      {"CQVLGetParameterTextMessage2", K::kGetParameterText, K::kOther, ""},
+  };
+  for (const Row& row : rows) {
+    const QVLRequest r = QVLMatchLaterRequest(row.text, row.after);
+    EXPECT_EQ(r.kind, row.kind) << row.text;
+    EXPECT_EQ(r.payload, row.payload) << row.text;
+  }
+  const std::pair<K, const char*> keys[] = {
+      {K::kGetFactoryPresets, "CQVLGetFactoryPresetsMessage"},
+      {K::kGetUserPresets, "CQVLGetUserPresetsMessage"},
+      {K::kSetPresetAsSaveAs, "CQVLSetPresetAsSaveAs"},
+      {K::kSetPresetSave, "CQVLSetPresetSave"},
+      {K::kSetPresetDelete, "CQVLSetPresetDelete"},
+      {K::kSetSelectedPresetNumber, "CQVLSetSelectedPresetNumber"},
+      {K::kGetSelectedPresetNumber, "CQVLGetSelectedPresetNumber"},
+      {K::kGetParameterText, "CQVLGetParameterTextMessage"}};
+  for (const auto& [kind, key] : keys) EXPECT_STREQ(QVLRequestKey(kind), key);
+  EXPECT_EQ(QVLRequestKey(K::kOther), nullptr);
+}
+
 // ---- name check ---------------------------------------------------------------------------
 
 TEST(EditorMessagesNames, NamesHoldingATagOrAKeyAreRefused) {

@@ -1,13 +1,17 @@
 #include "tools/editorhost/CQVLLocalEngineController.h"
 
 #include "editor/QVLEditorMessages.h"
+#include "engine/QVLPresetActions.h"
 #include "params/QVLBuildFlavour.h"
 
 namespace Quorvale {
 
 CQVLLocalEngineController::CQVLLocalEngineController(CQVLFretForgePlugInDSP* engine,
                                                      CQVLGuiEditor* editor)
-    : engine(engine), editor(editor) {}
+    : engine(engine), editor(editor) {
+  // The engine's user presets as a binding starting over it offers them.
+  if (engine) CQVLPresetActions(*engine, QVLIsValidPresetName).DropRefusedUserPresets();
+}
 
 bool CQVLLocalEngineController::isParameter(long index) const {
   const long first = kQVLFirstParameterIndex;
@@ -63,20 +67,10 @@ void CQVLLocalEngineController::showAllParameters() {
     editor->UpdateView(static_cast<int>(index), GetParamNormalized(index));
 }
 
-void CQVLLocalEngineController::saveAs(const std::string& name) {
-  CQVLDSPAlgInterface* algorithm = engine->currentAlgorithm;
-  const size_t before = algorithm ? algorithm->presets.size() : 0;
-  engine->SavePresetToXML(name, false);
-  // The preset this save added becomes current by its key: a load by name would find an older
-  // preset of the same name, and without a store nothing was added at all.
-  if (algorithm && algorithm->presets.size() > before)
-    algorithm->LoadAudioPreset(algorithm->presets.rbegin()->first);
-  engine->UpdatePresets();
-}
-
 void CQVLLocalEngineController::SendMessage(const std::string& message) {
   messages.push_back(message);
   if (!engine) return;
+  CQVLPresetActions actions(*engine, QVLIsValidPresetName);
   const QVLRequest request = QVLMatchRequest(message);
   switch (request.kind) {
     case EQVLRequestKind::kGetFactoryPresets:
@@ -88,19 +82,17 @@ void CQVLLocalEngineController::SendMessage(const std::string& message) {
                                engine->userPresetAlgorithms));
       break;
     case EQVLRequestKind::kSetPresetAsSaveAs:
-      saveAs(request.payload);
+      actions.SaveAs(request.payload);
       break;
     case EQVLRequestKind::kSetPresetSave:
-      engine->SaveUserPresetByName(request.payload);
-      engine->UpdatePresets();
+      actions.Save(request.payload);
       break;
     case EQVLRequestKind::kSetPresetDelete:
-      engine->DeleteUserPresetByName(request.payload);
-      engine->UpdatePresets();
+      actions.Delete(request.payload);
       reply(engine->ProcessMessage(message));
       break;
     case EQVLRequestKind::kSetSelectedPresetNumber:
-      engine->SetPlugInProgram(QVLReadNumber(request.payload));
+      actions.Select(QVLReadNumber(request.payload));
       showAllParameters();
       break;
     case EQVLRequestKind::kGetSelectedPresetNumber:

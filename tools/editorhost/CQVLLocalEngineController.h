@@ -45,7 +45,6 @@ class CQVLLocalEngineController final : public IQVLSDKController {
  private:
   void reply(std::string text);
   void showAllParameters();
-  void saveAs(const std::string& name);
 };
 
 }  // namespace Quorvale

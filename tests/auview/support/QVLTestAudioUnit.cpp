@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/QVLEditorMessages.h"
 #include "engine/CQVLFretForgePlugInDSP.h"
+#include "engine/QVLPresetActions.h"
 #include "params/QVLUtilities.h"
 #include "platform/corefoundation/CFArray.h"
 #include "platform/corefoundation/CFURL.h"
@@ -33,7 +35,9 @@ QVLTestAudioUnit::QVLTestAudioUnit(std::string bundle, std::string viewClassName
     : engine(new CQVLFretForgePlugInDSP(false, false)),
       bundlePath(std::move(bundle)),
       viewClass(std::move(viewClassName)) {
-  engine->InitializeDSPAlgoriths();
+  // The engine has built its lists and loaded the stored user presets; building them again would
+  // load every stored preset a second time.
+  CQVLPresetActions(*engine, QVLIsValidPresetName).DropRefusedUserPresets();
   foreignObject = CFArrayCreate(kCFAllocatorDefault, nullptr, 0, nullptr);
   foreignRecords[0] = {0, nullptr};
   foreignRecords[1] = {1, static_cast<CFStringRef>(static_cast<const void*>(foreignObject))};
@@ -258,13 +262,13 @@ OSStatus QVLTestAudioUnit::SetPresetName(AudioUnitPropertyID id, const void* inD
   if (inDataSize != kQVLPointerPropertySize || !inData) return kAudioUnitErr_InvalidPropertyValue;
   const std::string name = TextOf(static_cast<CFStringRef>(inData));
   log.back().text = name;
+  CQVLPresetActions actions(*engine, QVLIsValidPresetName);
   if (id == kQVLProperty_DeleteUserPreset)
-    engine->DeleteUserPresetByName(name);
+    actions.Delete(name);
   else if (id == kQVLProperty_SaveUserPreset)
-    engine->SaveUserPresetByName(name);
+    actions.Save(name);
   else
-    engine->SavePresetToXML(name, false);
-  engine->UpdatePresets();
+    actions.SaveAs(name);
   RebuildPresetRecords();
   return noErr;
 }
@@ -307,7 +311,7 @@ OSStatus QVLTestAudioUnit::SetProperty(AudioUnitPropertyID id, AudioUnitScope sc
       std::memcpy(&record, inData, sizeof record);
       log.back().value = record.number;
       if (record.number < 0 || record.number >= engine->presetCount) return kAudioUnitErr_InvalidPropertyValue;
-      engine->SetPlugInProgram(record.number);
+      CQVLPresetActions(*engine, QVLIsValidPresetName).Select(record.number);
       NotifyAllParameters();
       return noErr;
     }
