@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -43,13 +44,32 @@ constexpr long kNameField = 16;
 constexpr long kOKButton = 17;
 constexpr int kWait = 5000;  // ms: the longest any step may take
 
-[[maybe_unused]] int OpenDescriptors() {
+int OpenDescriptors() {
   int n = 0;
   if (DIR* d = opendir("/proc/self/fd")) {
     while (readdir(d)) ++n;
     closedir(d);
   }
   return n;
+}
+
+// The popup list of a menu as the X11 back end draws it in its own window.
+std::vector<uint32_t> PopupPicture(VSTGUI::COptionMenu* menu, int* w, int* h) {
+  std::vector<uint32_t> out;
+  VSTGUI::CPoint extent;
+  {
+    VSTGUI::QVLOffscreenContext measure(1, 1);
+    extent = menu->getPopupSize(&measure);
+  }
+  *w = static_cast<int>(std::ceil(extent.x));
+  *h = static_cast<int>(std::ceil(extent.y));
+  VSTGUI::QVLOffscreenContext context(*w, *h);
+  menu->drawPopupList(&context, VSTGUI::CRect(0, 0, *w, *h));
+  cairo_surface_flush(context.getSurface());
+  for (int y = 0; y < *h; ++y)
+    for (int x = 0; x < *w; ++x)
+      out.push_back(VSTGUI::QVLGetPixel(context.getSurface(), x, y) & 0xffffffu);
+  return out;
 }
 
 // A picture as 0xRRGGBB (the window has no alpha; both sides keep premultiplied colours).
@@ -215,6 +235,42 @@ class X11Editor : public ::testing::Test {
     }
     return diff;
   }
+  // The reference editor driven as the user drives the window, so both stay in one state.
+  void ReferenceClick(long tag) {
+    VSTGUI::QVLClick(Reference()->getFrame(), VSTGUI::QVLGetFrameCenter(Control(tag)));
+  }
+  int IndexOf(long tag, const std::string& title) {
+    VSTGUI::COptionMenu* m = dynamic_cast<VSTGUI::COptionMenu*>(Control(tag));
+    for (int32_t i = 0; m && i < m->getNbEntries(); ++i)
+      if (!m->getEntry(i)->isSeparator() && title == m->getEntry(i)->getTitle()) return i;
+    return -1;
+  }
+  // Clicks entry row of the popup shown at g.
+  bool ClickRow(const X11Host::Geometry& g, int row) {
+    return ClickAt(g.x + 12, g.y + row * 16 + 8);
+  }
+  // Saves the current settings under name through the window: save menu, "Save As...", the
+  // name typed into the save view's field, Return, OK.
+  void SaveAs(const std::string& name) {
+    const int entry = IndexOf(kSaveMenu, "Save As...");
+    ASSERT_GE(entry, 0);
+    ASSERT_TRUE(ClickOn(kSaveMenu));
+    X11Host::Geometry g;
+    ASSERT_NE(0u, WaitForPopup(&g));
+    ASSERT_TRUE(ClickRow(g, entry));
+    ASSERT_TRUE(host->RunUntil([&] { return host->Popups().empty(); }, kWait));
+    ReferenceClick(kSaveMenu);
+    ASSERT_TRUE(VSTGUI::QVLChooseMenuEntry(Reference()->getFrame(), entry));
+    ASSERT_TRUE(ClickOn(kNameField));
+    ReferenceClick(kNameField);
+    ASSERT_TRUE(host->XDoTool({"type", "--delay", "5", name}));
+    ASSERT_TRUE(host->XDoTool({"key", "Return"}));
+    VSTGUI::QVLTypeText(Reference()->getFrame(), name.c_str());
+    VSTGUI::QVLKeyDown(Reference()->getFrame(), VSTGUI::kQVLKeyReturn);
+    host->Run(150);
+    ASSERT_TRUE(ClickOn(kOKButton));
+    ReferenceClick(kOKButton);
+  }
   // The popup shown (waited for), or 0.
   xcb_window_t WaitForPopup(X11Host::Geometry* g, size_t count = 1) {
     xcb_window_t popup = 0;
@@ -326,6 +382,247 @@ TEST_F(X11Editor, AKnobDragChangesItsParameterInTheProcessor) {
   EXPECT_NE(before, ProcessorValue(kKnob));
   EXPECT_FLOAT_EQ(static_cast<float>(last), ProcessorValue(kKnob));
   EXPECT_LT(last, 0.2);
+}
+
+TEST_F(X11Editor, TheSaveViewTakesATypedNameAndThePresetMenuPopsUpWhole) {
+  xcb_window_t child = 0;
+  ASSERT_NE(nullptr, Attach(*host, *instance, &child));
+  instance->connection->ClearLogs();
+  SaveAs("My Tone");
+  host->RunUntil([&] { return CountSent("PrsHnd", "CQVLSetPresetAsSaveAs") > 0; }, kWait);
+  ASSERT_EQ(1, CountSent("PrsHnd", "CQVLSetPresetAsSaveAs"));
+  for (const LoggedMessage& m : instance->connection->FromController())
+    if (m.id == "PrsHnd" && m.Has("CQVLSetPresetAsSaveAs")) {
+      EXPECT_NE(std::string::npos, m.Binary("CQVLSetPresetAsSaveAs").find("My Tone"));
+    }
+  EXPECT_EQ(0, ShowsReference(child));
+
+  // The preset menu: eight factory presets, a separator, the user preset; below the menu, far
+  // past the editor's bottom edge, and drawn as the menu draws its list.
+  VSTGUI::COptionMenu* menu = dynamic_cast<VSTGUI::COptionMenu*>(Control(kPresetMenu));
+  ASSERT_NE(nullptr, menu);
+  ASSERT_EQ(10, menu->getNbEntries());
+  ASSERT_TRUE(ClickOn(kPresetMenu));
+  ReferenceClick(kPresetMenu);
+  X11Host::Geometry g;
+  const xcb_window_t popup = WaitForPopup(&g);
+  ASSERT_NE(0u, popup);
+  const VSTGUI::CRect at = VSTGUI::QVLGetFrameRect(menu);
+  EXPECT_EQ(kHostX + static_cast<int>(at.left), g.x);
+  EXPECT_EQ(kHostY + static_cast<int>(at.bottom), g.y);
+  EXPECT_GT(g.y + g.height, kHostY + static_cast<int>(Reference()->getFrame()->getHeight()));
+  int w = 0, h = 0;
+  const std::vector<uint32_t> expected = PopupPicture(menu, &w, &h);
+  EXPECT_EQ(w, g.width);
+  EXPECT_EQ(10 * 16, g.height);
+  int diff = -1;
+  host->RunUntil([&] { return (diff = Differences(expected, host->Pixels(popup, w, h))) == 0; },
+                 kWait);
+  EXPECT_EQ(0, diff);
+
+  // Entry 3 loads program 3, as the same choice does in the offscreen editor.
+  instance->connection->ClearLogs();
+  ASSERT_TRUE(ClickRow(g, 3));
+  ASSERT_TRUE(VSTGUI::QVLChooseMenuEntry(Reference()->getFrame(), 3));
+  host->RunUntil([&] { return host->Popups().empty(); }, kWait);
+  EXPECT_TRUE(host->Popups().empty());
+  int chosen = 0;
+  for (const LoggedMessage& m : instance->connection->FromController())
+    if (m.id == "PrsHnd" && m.Has("CQVLSetSelectedPresetNumber"))
+      chosen += m.Binary("CQVLSetSelectedPresetNumber") == "CQVLSetSelectedPresetNumber3";
+  EXPECT_EQ(1, chosen);
+  for (ParamID id = 0; id < 8; ++id)
+    EXPECT_DOUBLE_EQ(reference->controller->getParamNormalized(id),
+                     instance->controller->getParamNormalized(id))
+        << id;
+  host->Run(250);
+  referenceFrame.advance(250);
+  EXPECT_EQ(0, ShowsReference(child));
+}
+
+TEST_F(X11Editor, TheDeleteSubmenuOpensBesideItsEntryAndEscapeClosesBoth) {
+  xcb_window_t child = 0;
+  ASSERT_NE(nullptr, Attach(*host, *instance, &child));
+  SaveAs("One");
+  const int entry = IndexOf(kSaveMenu, "Delete");
+  ASSERT_GE(entry, 0);
+  ASSERT_TRUE(ClickOn(kSaveMenu));
+  X11Host::Geometry list;
+  ASSERT_NE(0u, WaitForPopup(&list));
+  ASSERT_TRUE(host->XDoTool({"mousemove", std::to_string(list.x + 12),
+                             std::to_string(list.y + entry * 16 + 8)}));
+  X11Host::Geometry sub;
+  ASSERT_NE(0u, WaitForPopup(&sub, 2));
+  EXPECT_EQ(list.x + list.width, sub.x);
+  EXPECT_EQ(list.y + entry * 16, sub.y);
+  EXPECT_EQ(16, sub.height);  // the one user preset
+  ASSERT_TRUE(host->XDoTool({"key", "Escape"}));
+  EXPECT_TRUE(host->RunUntil([&] { return host->Popups().empty(); }, kWait));
+  // Nothing was chosen or deleted: the window still shows the offscreen editor's state.
+  EXPECT_EQ(0, ShowsReference(child));
+  // A press outside every window of the editor closes a popup too.
+  ASSERT_TRUE(ClickOn(kSaveMenu));
+  ASSERT_NE(0u, WaitForPopup(&list));
+  ASSERT_TRUE(ClickAt(700, 20));
+  EXPECT_TRUE(host->RunUntil([&] { return host->Popups().empty(); }, kWait));
+}
+
+TEST_F(X11Editor, RemovedWithAMenuOpenLeavesNoWindowHandlerTimerOrGrab) {
+  xcb_window_t child = 0;
+  IPlugView* v = Attach(*host, *instance, &child);
+  ASSERT_NE(nullptr, v);
+  ASSERT_TRUE(ClickOn(kPresetMenu));
+  X11Host::Geometry g;
+  ASSERT_NE(0u, WaitForPopup(&g));
+  instance->handler->calls.clear();
+  Detach(v);
+  EXPECT_EQ(0u, host->HandlerCount());
+  EXPECT_EQ(0u, host->TimerCount());
+  EXPECT_TRUE(host->Children(host->Window()).empty());
+  EXPECT_TRUE(host->Popups().empty());
+  // The pointer is free again: the host can grab it.
+  xcb_grab_pointer_reply_t* grab = xcb_grab_pointer_reply(
+      host->Connection(),
+      xcb_grab_pointer(host->Connection(), 0, host->Window(), 0, XCB_GRAB_MODE_ASYNC,
+                       XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+      nullptr);
+  ASSERT_NE(nullptr, grab);
+  EXPECT_EQ(XCB_GRAB_STATUS_SUCCESS, grab->status);
+  std::free(grab);
+  xcb_ungrab_pointer(host->Connection(), XCB_CURRENT_TIME);
+  xcb_flush(host->Connection());
+}
+
+TEST_F(X11Editor, BadWindowsDisplaysAndHostsAreRefusedWithNothingLeft) {
+  IPlugView* v = instance->controller->createView("editor");
+  ASSERT_NE(nullptr, v);
+  views.push_back(v);
+  v->setFrame(host.get());
+  X11Host noLoop(gServer->Display(), 500, 30, 200, 340, false);
+  ASSERT_TRUE(noLoop.Ok());
+  const int descriptors = OpenDescriptors();
+  EXPECT_EQ(kInvalidArgument, v->attached(nullptr, kPlatformTypeX11EmbedWindowID));
+  EXPECT_EQ(kResultFalse,
+            v->attached(reinterpret_cast<void*>(uintptr_t{0x3fffff}), kPlatformTypeX11EmbedWindowID));
+  unsetenv("DISPLAY");
+  EXPECT_EQ(kResultFalse, v->attached(host->Parent(), kPlatformTypeX11EmbedWindowID));
+  setenv("DISPLAY", ":32767", 1);  // no server there
+  EXPECT_EQ(kResultFalse, v->attached(host->Parent(), kPlatformTypeX11EmbedWindowID));
+  setenv("DISPLAY", gServer->Display().c_str(), 1);
+  v->setFrame(&noLoop);  // a host with no run loop
+  EXPECT_EQ(kResultFalse, v->attached(noLoop.Parent(), kPlatformTypeX11EmbedWindowID));
+  EXPECT_TRUE(noLoop.Children(noLoop.Window()).empty());
+  EXPECT_EQ(1u, noLoop.references);
+  EXPECT_EQ(descriptors, OpenDescriptors());
+  EXPECT_EQ(0u, host->HandlerCount());
+  EXPECT_EQ(0u, host->TimerCount());
+  EXPECT_TRUE(host->Children(host->Window()).empty());
+  EXPECT_EQ(1u, host->references);
+
+  // The same view attaches well afterwards, and a second attach is refused.
+  v->setFrame(host.get());
+  ASSERT_EQ(kResultOk, v->attached(host->Parent(), kPlatformTypeX11EmbedWindowID));
+  EXPECT_EQ(kResultFalse, v->attached(host->Parent(), kPlatformTypeX11EmbedWindowID));
+  EXPECT_EQ(1u, host->HandlerCount());
+  EXPECT_EQ(1u, host->Children(host->Window()).size());
+  EXPECT_EQ(kResultOk, v->removed());
+  EXPECT_EQ(kResultOk, v->removed());
+  EXPECT_EQ(descriptors, OpenDescriptors());
+}
+
+TEST_F(X11Editor, FiftyAttachRemoveCyclesLeaveNoWindowHandlerTimerOrDescriptor) {
+  IPlugView* v = instance->controller->createView("editor");
+  ASSERT_NE(nullptr, v);
+  views.push_back(v);
+  v->setFrame(host.get());
+  // A first cycle warms the libraries' own caches (fonts, cairo's state per connection).
+  ASSERT_EQ(kResultOk, v->attached(host->Parent(), kPlatformTypeX11EmbedWindowID));
+  host->Run(20);
+  ASSERT_EQ(kResultOk, v->removed());
+  const int descriptors = OpenDescriptors();
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_EQ(kResultOk, v->attached(host->Parent(), kPlatformTypeX11EmbedWindowID)) << i;
+    ASSERT_EQ(1u, host->HandlerCount());
+    ASSERT_EQ(1u, host->TimerCount());
+    host->Run(i % 10 == 0 ? 120 : 5);  // some cycles with a timer tick
+    ASSERT_EQ(kResultOk, v->removed());
+    ASSERT_EQ(0u, host->HandlerCount());
+    ASSERT_EQ(0u, host->TimerCount());
+    ASSERT_TRUE(host->Children(host->Window()).empty()) << i;
+    ASSERT_EQ(descriptors, OpenDescriptors()) << i;
+  }
+  EXPECT_EQ(1u, host->references);
+}
+
+TEST_F(X11Editor, TwoInstancesShowAndAnswerAtOnce) {
+  Instance second(module->Factory(), Quorvale::kQVLFretForgeProcessorUID);
+  ASSERT_TRUE(second.ok);
+  X11Host otherHost(gServer->Display(), 450, 30, 200, 340);
+  ASSERT_TRUE(otherHost.Ok());
+  xcb_window_t one = 0, two = 0;
+  ASSERT_NE(nullptr, Attach(*host, *instance, &one));
+  IPlugView* v2 = Attach(otherHost, second, &two);
+  ASSERT_NE(nullptr, v2);
+  EXPECT_EQ(0, ShowsReference(one));
+  second.handler->calls.clear();
+  instance->handler->calls.clear();
+  // A click on the second editor's foot switch: only the second instance hears of it.
+  const VSTGUI::CPoint c = VSTGUI::QVLGetFrameCenter(Control(kFootSwitch));
+  ASSERT_TRUE(otherHost.XDoTool({"mousemove", std::to_string(450 + static_cast<int>(c.x)),
+                                 std::to_string(30 + static_cast<int>(c.y)), "click", "1"}));
+  otherHost.RunUntil([&] { return second.handler->calls.size() >= 3; }, kWait);
+  EXPECT_EQ(3u, second.handler->calls.size());
+  EXPECT_TRUE(instance->handler->calls.empty());
+  EXPECT_EQ(0, ShowsReference(one));
+  Detach(v2);
+  EXPECT_EQ(0u, otherHost.HandlerCount());
+  EXPECT_EQ(1u, host->HandlerCount());
+}
+
+// Its own server, killed while the editor shows: the view goes quietly, the audio side keeps
+// working and the host's later removed and release are fine.
+TEST(X11EditorServer, AServerKilledWhileAttachedDetachesTheEditorQuietly) {
+  char pattern[] = "/tmp/vg-vst3-x11-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  setenv("VG_PRESET_DIR", pattern, 1);
+  Xvfb server;
+  if (!server.Ok()) {
+    if (std::getenv("CI")) FAIL() << server.Error();
+    GTEST_SKIP() << server.Error();
+  }
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  {
+    Module module(BundlePath());
+    ASSERT_TRUE(module.Ok()) << module.Error();
+    Instance instance(module.Factory(), Quorvale::kQVLFretForgeProcessorUID);
+    ASSERT_TRUE(instance.ok);
+    X11Host host(server.Display(), 0, 0, 200, 340);
+    ASSERT_TRUE(host.Ok());
+    IPlugView* v = instance.controller->createView("editor");
+    ASSERT_NE(nullptr, v);
+    v->setFrame(&host);
+    ASSERT_EQ(kResultOk, v->attached(host.Parent(), kPlatformTypeX11EmbedWindowID));
+    host.Run(150);
+    ASSERT_EQ(1u, host.HandlerCount());
+    server.Kill();
+    EXPECT_TRUE(host.RunUntil([&] { return host.HandlerCount() == 0 && host.TimerCount() == 0; },
+                              kWait));
+    // The audio side never noticed.
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+    ASSERT_EQ(kResultOk, instance.processor->setupProcessing(setup));
+    ASSERT_EQ(kResultOk, instance.component->setActive(true));
+    ASSERT_EQ(kResultOk, instance.processor->setProcessing(true));
+    ProcessBlock block(2, 2, 256);
+    block.inChanges.Add(0, {{0, 0.0}});
+    EXPECT_EQ(kResultOk, instance.processor->process(block.data));
+    instance.processor->setProcessing(false);
+    instance.component->setActive(false);
+    instance.controller->setParamNormalized(1, 3.0 / 7.0);  // no editor to update any more
+    EXPECT_EQ(kResultOk, v->removed());
+    v->release();
+    EXPECT_EQ(1u, host.references);
+  }
+  std::system((std::string("rm -rf '") + pattern + "'").c_str());
 }
 
 }  // namespace
