@@ -230,26 +230,33 @@ std::uint32_t QVLX11Window::getPopupWindow(int level) const {
 
 bool QVLX11Window::processEvents() {
   if (connectionLost()) return false;
-  // Read everything queued first, so that runs of pointer motion collapse into their last one.
-  std::vector<xcb_generic_event_t*> events;
-  while (xcb_generic_event_t* e = xcb_poll_for_event(connection)) events.push_back(e);
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    xcb_generic_event_t* e = events[i];
-    const bool motion = (e->response_type & 0x7f) == XCB_MOTION_NOTIFY;
-    const bool nextMotion =
-        i + 1 < events.size() && (events[i + 1]->response_type & 0x7f) == XCB_MOTION_NOTIFY;
-    if (!(motion && nextMotion) && frame) handleEvent(e);
-    std::free(e);
+  // Two passes: what came in while this pass waited for replies (focus, grabs, cairo's own) is
+  // handled now rather than at the next tick.
+  for (int pass = 0; pass < 2; ++pass) {
+    // Read everything queued first, so that runs of pointer motion collapse into their last one.
+    std::vector<xcb_generic_event_t*> events;
+    while (xcb_generic_event_t* e =
+               pass == 0 ? xcb_poll_for_event(connection) : xcb_poll_for_queued_event(connection))
+      events.push_back(e);
+    if (pass > 0 && events.empty()) break;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      xcb_generic_event_t* e = events[i];
+      const bool motion = (e->response_type & 0x7f) == XCB_MOTION_NOTIFY;
+      const bool nextMotion =
+          i + 1 < events.size() && (events[i + 1]->response_type & 0x7f) == XCB_MOTION_NOTIFY;
+      if (!(motion && nextMotion) && frame) handleEvent(e);
+      std::free(e);
+    }
+    if (connectionLost()) {
+      lost = true;
+      return false;
+    }
+    syncSize();
+    syncPopups();
+    syncFocus();
+    redrawInvalid();
+    xcb_flush(connection);
   }
-  if (connectionLost()) {
-    lost = true;
-    return false;
-  }
-  syncSize();
-  syncPopups();
-  syncFocus();
-  redrawInvalid();
-  xcb_flush(connection);
   return !connectionLost();
 }
 
