@@ -251,16 +251,20 @@ bool QVLX11Window::processEvents() {
       lost = true;
       return false;
     }
-    syncSize();
-    syncPopups();
-    syncFocus();
-    redrawInvalid();
-    xcb_flush(connection);
+    if (!update()) return false;
   }
   return !connectionLost();
 }
 
-bool QVLX11Window::update() { return processEvents(); }
+bool QVLX11Window::update() {
+  if (connectionLost()) return false;
+  syncSize();
+  syncPopups();
+  syncFocus();
+  redrawInvalid();
+  xcb_flush(connection);
+  return !connectionLost();
+}
 
 void QVLX11Window::handleEvent(void* event) {
   xcb_generic_event_t* e = static_cast<xcb_generic_event_t*>(event);

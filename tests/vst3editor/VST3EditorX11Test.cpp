@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/vst3/iplugview.h"
+#include "platform/vst3/sdk/vsteditcontroller.h"
 #include "platform/vst3/sdk/vstguieditor.h"
 #include "platform/vstgui/QVLX11Window.h"
 #include "platform/vstgui/QVLInput.h"
@@ -338,6 +339,22 @@ TEST_F(X11Editor, TheWindowShowsTheOffscreenPictureAlsoAfterAHostSideModelChange
   // Exact: both sides draw with the same code into the same kind of image.
   EXPECT_EQ(0, ShowsReference(child));
 
+  // Covered by another window and uncovered: the window has no background of its own, so only
+  // the redraw on Expose brings the picture back.
+  xcb_connection_t* c = host->Connection();
+  const xcb_window_t cover = xcb_generate_id(c);
+  const uint32_t values[] = {0x00ff00, 1};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, cover,
+                    xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, kHostX + 20,
+                    kHostY + 20, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(c, cover);
+  xcb_flush(c);
+  host->Run(50);
+  xcb_destroy_window(c, cover);
+  xcb_flush(c);
+  EXPECT_EQ(0, ShowsReference(child));
+
   // The host sets another pedal model (as automation would).
   for (IEditController* c : {instance->controller, reference->controller})
     c->setParamNormalized(1, 5.0 / 7.0);
@@ -604,6 +621,54 @@ TEST_F(X11Editor, TwoInstancesShowAndAnswerAtOnce) {
   Detach(v2);
   EXPECT_EQ(0u, otherHost.HandlerCount());
   EXPECT_EQ(1u, host->HandlerCount());
+}
+
+// A plain toolkit editor of 120 x 80 (the view base alone, no product editor).
+class PlainEditor : public Vst::VSTGUIEditor {
+ public:
+  explicit PlainEditor(Vst::EditController* c) : VSTGUIEditor(static_cast<void*>(c)) {}
+  ~PlainEditor() override {
+    if (isAttached()) removed();
+  }
+  bool open(void* parent) override {
+    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 120, 80), parent, this);
+    frame->setBackgroundColor(VSTGUI::MakeCColor(200, 40, 40));
+    return true;
+  }
+  void close() override {
+    if (frame) frame->forget();
+    frame = nullptr;
+  }
+};
+
+// A host whose plug frame offers no run loop but whose host context does: the view uses that.
+TEST_F(X11Editor, ARunLoopOfferedOnlyByTheHostContextServesToo) {
+  X11Host frameOnly(gServer->Display(), 500, 30, 200, 340, false);
+  ASSERT_TRUE(frameOnly.Ok());
+  auto* controller = new Vst::EditController;
+  ASSERT_EQ(kResultOk, controller->initialize(static_cast<IPlugFrame*>(host.get())));
+  auto* view = new PlainEditor(controller);
+  view->setFrame(&frameOnly);
+  ASSERT_EQ(kResultOk, view->attached(frameOnly.Parent(), kPlatformTypeX11EmbedWindowID));
+  EXPECT_EQ(1u, host->HandlerCount());
+  EXPECT_EQ(1u, host->TimerCount());
+  EXPECT_EQ(0u, frameOnly.HandlerCount());
+  X11Host::Geometry g;
+  EXPECT_TRUE(host->RunUntil(
+      [&] {
+        const std::vector<xcb_window_t> c = frameOnly.Children(frameOnly.Window());
+        return c.size() == 1 && frameOnly.Query(c[0], &g) && g.mapped &&
+               frameOnly.Pixels(c[0], 1, 1) == std::vector<uint32_t>{0xc82828};
+      },
+      kWait));
+  EXPECT_EQ(120, g.width);
+  EXPECT_EQ(80, g.height);
+  EXPECT_EQ(kResultOk, view->removed());
+  EXPECT_EQ(0u, host->HandlerCount());
+  EXPECT_EQ(0u, host->TimerCount());
+  view->release();
+  controller->terminate();
+  controller->release();
 }
 
 // The same editor linked into this program (so its back end can be asked) in the host window:
