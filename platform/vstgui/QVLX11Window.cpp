@@ -153,8 +153,9 @@ QVLX11Window::~QVLX11Window() {
   detach();
   cairo_device_t* device = nullptr;
   if (windowSurface) {
-    device = cairo_device_reference(cairo_surface_get_device(static_cast<cairo_surface_t*>(windowSurface)));
-    cairo_surface_destroy(static_cast<cairo_surface_t*>(windowSurface));
+    cairo_surface_t* surface = static_cast<cairo_surface_t*>(windowSurface);
+    device = cairo_device_reference(cairo_surface_get_device(surface));
+    cairo_surface_destroy(surface);
   }
   if (backBuffer) cairo_surface_destroy(static_cast<cairo_surface_t*>(backBuffer));
   // cairo keeps per-connection state: it must be done with the connection before it closes.
@@ -517,7 +518,8 @@ void QVLX11Window::openPopup(COptionMenu* menu, int level, int x, int y, int fli
   // Wholly on the screen: above the menu when there is no room below, a submenu to the left of
   // its list when there is none on the right.
   if (y + p->h > screenH) y = flipAboveY >= p->h ? flipAboveY - p->h : screenH - p->h;
-  if (x + p->w > screenW) x = level > 0 && popups[0]->x >= p->w ? popups[0]->x - p->w : screenW - p->w;
+  if (x + p->w > screenW)
+    x = level > 0 && popups[0]->x >= p->w ? popups[0]->x - p->w : screenW - p->w;
   p->x = x < 0 ? 0 : x;
   p->y = y < 0 ? 0 : y;
   p->window = xcb_generate_id(connection);

@@ -546,8 +546,8 @@ TEST_F(X11Editor, BadWindowsDisplaysAndHostsAreRefusedWithNothingLeft) {
   ASSERT_TRUE(noLoop.Ok());
   const int descriptors = OpenDescriptors();
   EXPECT_EQ(kInvalidArgument, v->attached(nullptr, kPlatformTypeX11EmbedWindowID));
-  EXPECT_EQ(kResultFalse,
-            v->attached(reinterpret_cast<void*>(uintptr_t{0x3fffff}), kPlatformTypeX11EmbedWindowID));
+  void* noSuchWindow = reinterpret_cast<void*>(uintptr_t{0x3fffff});
+  EXPECT_EQ(kResultFalse, v->attached(noSuchWindow, kPlatformTypeX11EmbedWindowID));
   unsetenv("DISPLAY");
   EXPECT_EQ(kResultFalse, v->attached(host->Parent(), kPlatformTypeX11EmbedWindowID));
   setenv("DISPLAY", ":32767", 1);  // no server there

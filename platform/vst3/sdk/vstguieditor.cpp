@@ -76,8 +76,8 @@ tresult VSTGUIEditor::attachX11(void* parent) {
   // gets no editor rather than a frozen one.
   Linux::IRunLoop* loop = findRunLoop(true);
   if (!loop) return kResultFalse;
-  VSTGUI::QVLX11Window* window =
-      VSTGUI::QVLX11Window::create(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(parent)));
+  const auto parentWindow = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(parent));
+  VSTGUI::QVLX11Window* window = VSTGUI::QVLX11Window::create(parentWindow);
   if (!window) {
     loop->release();
     return kResultFalse;
