@@ -623,6 +623,31 @@ TEST_F(X11Editor, TwoInstancesShowAndAnswerAtOnce) {
   EXPECT_EQ(1u, host->HandlerCount());
 }
 
+// A host that destroys its window before it removes the view: the editor's requests on the
+// window that went with it come back as X errors, which are dropped; the host keeps running.
+TEST_F(X11Editor, TheHostWindowGoingFirstGivesOnlyXErrors) {
+  xcb_window_t child = 0;
+  IPlugView* v = Attach(*host, *instance, &child);
+  ASSERT_NE(nullptr, v);
+  xcb_destroy_window(host->Connection(), host->Window());
+  xcb_flush(host->Connection());
+  X11Host::Geometry g;
+  ASSERT_TRUE(host->RunUntil([&] { return !host->Query(child, &g); }, kWait));
+  instance->controller->setParamNormalized(1, 4.0 / 7.0);  // redraws into a window that is gone
+  host->Run(300);
+  EXPECT_EQ(1u, host->HandlerCount());  // still attached: the connection itself is fine
+  Detach(v);
+  EXPECT_EQ(0u, host->HandlerCount());
+  EXPECT_EQ(0u, host->TimerCount());
+  // A new window of the host gets a working editor again.
+  host = std::make_unique<X11Host>(gServer->Display(), kHostX, kHostY, 400, 500);
+  ASSERT_TRUE(host->Ok());
+  ASSERT_NE(nullptr, Attach(*host, *instance, &child));
+  reference->controller->setParamNormalized(1, 4.0 / 7.0);
+  referenceFrame.advance(250);
+  EXPECT_EQ(0, ShowsReference(child));
+}
+
 // A plain toolkit editor of 120 x 80 (the view base alone, no product editor).
 class PlainEditor : public Vst::VSTGUIEditor {
  public:
