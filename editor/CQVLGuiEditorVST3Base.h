@@ -13,7 +13,9 @@ class CQVLGuiEditorVST3Base : public Steinberg::Vst::VSTGUIEditor {
  public:
   explicit CQVLGuiEditorVST3Base(void* effect) : Steinberg::Vst::VSTGUIEditor(effect) {}
 
-  // The editor (CQVLGuiEditor) overrides both.
+  // The editor (CQVLGuiEditor) overrides these three, as it does the toolkit binding's in the
+  // other builds; a parameter shown is nothing here.
+  virtual void setParameter(int, float) {}
   virtual bool getRect(ERect** editorRect) {
     if (!editorRect) return false;
     *editorRect = &rect;
