@@ -45,7 +45,8 @@ CQVLFretForgeGUIEditor::~CQVLFretForgeGUIEditor() {
 }
 
 void CQVLFretForgeGUIEditor::init() {
-  background = BRMGUIContainer ? BRMGUIContainer->GetBitmap(Quorvale::kQVLBitmapEditorBackground) : nullptr;
+  background = BRMGUIContainer ? BRMGUIContainer->GetBitmap(Quorvale::kQVLBitmapEditorBackground)
+                              : nullptr;
   if (background) {
     rect.top = 0;
     rect.left = 0;

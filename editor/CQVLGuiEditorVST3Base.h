@@ -13,8 +13,8 @@ class CQVLGuiEditorVST3Base : public Steinberg::Vst::VSTGUIEditor {
  public:
   explicit CQVLGuiEditorVST3Base(void* effect) : Steinberg::Vst::VSTGUIEditor(effect) {}
 
-  // The editor (CQVLGuiEditor) overrides these three, as it does the toolkit binding's in the
-  // other builds; a parameter shown is nothing here.
+  // The editor (CQVLGuiEditor) overrides all three, as it overrides the toolkit binding's own
+  // in the other builds.
   virtual void setParameter(int, float) {}
   virtual bool getRect(ERect** editorRect) {
     if (!editorRect) return false;

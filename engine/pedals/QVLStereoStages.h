@@ -64,8 +64,8 @@ inline __m128d Splat(__m128d, double v) { return _mm_set1_pd(v); }
 inline __m128 Splat(__m128, float v) { return _mm_set1_ps(v); }
 
 // The register whose lanes hold values of type Lane: __m128d for double, __m128 for float. The
-// stages name the lane type, not the register, as a template argument: a vector type passed as
-// one loses its alignment attributes.
+// stages take the lane type, not the register, as a template argument: a vector type passed as
+// one loses its attributes (and the compiler says so).
 template <typename Lane>
 struct LanesOf;
 template <>
