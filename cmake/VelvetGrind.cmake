@@ -37,26 +37,53 @@ function(vg_flavoured_library base)
   endforeach()
 endfunction()
 
+# vg_test(<target> SOURCES s... LIBS l... [PREFIX p] [FLAVOUR f] [MAIN] [DEFINES d...]
+#         [DEPENDS t...] [ENVIRONMENT v=x...])
+# One GoogleTest binary, registered with CTest (test names get a "<p>." prefix). MAIN links
+# GoogleTest's own main (a binary without it brings its own); DEFINES are private compile
+# definitions, DEPENDS targets built first (bundles, programs the tests run), ENVIRONMENT set for
+# every test of the binary.
+function(vg_test target)
+  cmake_parse_arguments(A "MAIN" "PREFIX;FLAVOUR" "SOURCES;LIBS;DEFINES;DEPENDS;ENVIRONMENT"
+                        ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  if(A_FLAVOUR)
+    vg_set_flavour(${target} ${A_FLAVOUR})
+  endif()
+  vg_warnings(${target})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${A_LIBS})
+  if(A_MAIN)
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+  if(A_DEFINES)
+    target_compile_definitions(${target} PRIVATE ${A_DEFINES})
+  endif()
+  if(A_DEPENDS)
+    add_dependencies(${target} ${A_DEPENDS})
+  endif()
+  set(properties)
+  if(A_ENVIRONMENT)
+    set(properties PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${target} TEST_PREFIX "${A_PREFIX}." DISCOVERY_MODE PRE_TEST ${properties})
+endfunction()
+
 # vg_flavoured_test(<base> FLAVOURS f... SOURCES s... LIBS l...)
-# One GoogleTest binary per flavour, registered with CTest (test names get a "<flavour>." prefix).
+# One vg_test binary <base>_<flavour> per flavour, test names prefixed "<flavour>.". A library
+# listed in LIBS as "foo@" links foo_<flavour>.
 function(vg_flavoured_test base)
   cmake_parse_arguments(A "" "" "FLAVOURS;SOURCES;LIBS" ${ARGN})
   foreach(f ${A_FLAVOURS})
-    set(t ${base}_${f})
-    add_executable(${t} ${A_SOURCES})
-    vg_set_flavour(${t} ${f})
-    vg_warnings(${t})
-    target_include_directories(${t} PRIVATE ${PROJECT_SOURCE_DIR})
-    foreach(l ${A_LIBS})
-      string(REPLACE "@" "_${f}" lf "${l}")
-      target_link_libraries(${t} PRIVATE ${lf})
-    endforeach()
-    target_link_libraries(${t} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-    gtest_discover_tests(${t} TEST_PREFIX "${f}." DISCOVERY_MODE PRE_TEST)
+    string(REPLACE "@" "_${f}" libs "${A_LIBS}")
+    vg_test(${base}_${f} PREFIX ${f} FLAVOUR ${f} MAIN SOURCES ${A_SOURCES} LIBS ${libs})
   endforeach()
 endfunction()
 
 find_package(Threads REQUIRED)
+
+include(${CMAKE_CURRENT_LIST_DIR}/QVLBundles.cmake)
 
 # vg_collect_concurrency_tests(): the target vg_concurrency_tests builds every executable with a
 # source file whose name contains "Concurrency" (the rule for concurrency tests: put them in such

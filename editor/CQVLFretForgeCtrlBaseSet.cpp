@@ -1,5 +1,6 @@
 #include "editor/CQVLFretForgeCtrlBaseSet.h"
 
+#include "editor/QVLBitmapIds.h"
 #include "editor/QVLEditorTags.h"
 
 using namespace VSTGUI;
@@ -22,22 +23,25 @@ CQVLFretForgeCtrlBaseSet::CQVLFretForgeCtrlBaseSet(CControlListener* listener,
       controller(controller),
       listener(listener),
       paramInfo(paramInfo) {
-  CBitmap* background = bitmap(500);
+  CBitmap* background = bitmap(Quorvale::kQVLBitmapEditorBackground);
   mainView = new CViewContainer(CRect(0, 0, widthOf(background), heightOf(background)), nullptr,
                                 nullptr);
   mainView->setTransparency(true);
 
-  COptionMenu* helpMenu = addMenu(Quorvale::kQVLHelpMenuTag, 2, 106, 107, kBitmapOnlyMenuStyle);
+  COptionMenu* helpMenu = addMenu(Quorvale::kQVLHelpMenuTag, 2, Quorvale::kQVLBitmapHelpMenu,
+                                  Quorvale::kQVLBitmapHelpMenuOpen, kBitmapOnlyMenuStyle);
   helpMenu->addEntry("Help");
   helpMenu->addEntry("Check For Updates");
   helpMenu->addEntry("Quorvale Web Site");
   helpMenu->addEntry("About Plug-In");
 
-  COptionMenu* saveMenu = addMenu(Quorvale::kQVLSaveMenuTag, 3, 104, 105, kBitmapOnlyMenuStyle);
+  COptionMenu* saveMenu = addMenu(Quorvale::kQVLSaveMenuTag, 3, Quorvale::kQVLBitmapSaveMenu,
+                                  Quorvale::kQVLBitmapSaveMenuOpen, kBitmapOnlyMenuStyle);
   saveMenu->addEntry("Save");
   saveMenu->addEntry("Save As...");
 
-  COptionMenu* presetMenu = addMenu(Quorvale::kQVLPresetMenuTag, 4, 103, 111, kCheckMenuStyle);
+  COptionMenu* presetMenu = addMenu(Quorvale::kQVLPresetMenuTag, 4, Quorvale::kQVLBitmapMenu,
+                                    Quorvale::kQVLBitmapMenuOpen, kCheckMenuStyle);
   presetMenu->setTextInset(CPoint(5, 0));
 
   // Shown only as the save menu's "Delete" submenu.
@@ -45,7 +49,7 @@ CQVLFretForgeCtrlBaseSet::CQVLFretForgeCtrlBaseSet(CControlListener* listener,
                                      nullptr, nullptr, kBitmapOnlyMenuStyle);
   AddControl(Quorvale::kQVLDeleteMenuTag, deleteMenu);
 
-  CBitmap* saveViewBitmap = bitmap(502);
+  CBitmap* saveViewBitmap = bitmap(Quorvale::kQVLBitmapSaveView);
   saveView = new CViewContainer(placeAt(5, saveViewBitmap), nullptr, saveViewBitmap);
 
   const QVLRect field = container ? container->getPosition(6) : QVLRect{0, 0, 0, 0};
@@ -58,7 +62,7 @@ CQVLFretForgeCtrlBaseSet::CQVLFretForgeCtrlBaseSet(CControlListener* listener,
   nameField->setTextInset(CPoint(5, 0));
   registerAndShow(Quorvale::kQVLNameFieldTag, nameField, saveView);
 
-  CBitmap* okBitmap = bitmap(108);
+  CBitmap* okBitmap = bitmap(Quorvale::kQVLBitmapOKButton);
   const QVLRect okOrigin = container ? container->getPosition(7) : QVLRect{0, 0, 0, 0};
   const CCoord buttonHeight = static_cast<CCoord>(heightOf(okBitmap) / 2);
   CRect okRect(okOrigin.left, okOrigin.top, okOrigin.left + widthOf(okBitmap),
@@ -71,7 +75,8 @@ CQVLFretForgeCtrlBaseSet::CQVLFretForgeCtrlBaseSet(CControlListener* listener,
   CRect cancelRect = okRect;
   cancelRect.offset(static_cast<CCoord>(widthOf(okBitmap)), 0);
   auto* cancelButton = new CKickButton(cancelRect, listener, Quorvale::kQVLCancelButtonTag,
-                                       cancelRect.getHeight(), bitmap(109), CPoint(0, 0));
+                                       cancelRect.getHeight(),
+                                       bitmap(Quorvale::kQVLBitmapCancelButton), CPoint(0, 0));
   registerAndShow(Quorvale::kQVLCancelButtonTag, cancelButton, saveView);
 
   Reset();

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "editor/CQVLGUIContainerInterface.h"
+#include "editor/QVLBitmapIds.h"
 
 // Bundle identifier of the Audio Unit view bundle, whose resources folder holds the bitmaps as
-// "bmpNNNNN.png" files in that build.
+// files named by QVLBitmapFileName in that build.
 inline constexpr char kQVLAUViewBundleIdentifier[] = "example.quorvale.VelvetGrindAUView";
 
 class CQVLFretForgeGUIContainer : public CQVLGUIContainerInterface {
@@ -18,8 +19,7 @@ class CQVLFretForgeGUIContainer : public CQVLGUIContainerInterface {
   void Init() override;
 
   // The ids Init loads, in its order.
-  static constexpr long kBitmapIds[] = {100, 101, 102, 201, 300, 301, 302, 303, 500, 502,
-                                        900, 600, 103, 111, 104, 105, 107, 106, 108, 109};
+  static constexpr const auto& kBitmapIds = Quorvale::kQVLBitmapIds;
 
  protected:
   long id;

@@ -1,5 +1,6 @@
 #include "editor/CQVLFretForgeGUIEditor.h"
 
+#include "editor/QVLBitmapIds.h"
 #include "editor/QVLEditorMessages.h"
 #include "params/CQVLFretForgeParamInfo.h"
 #include "editor/QVLEditorTags.h"
@@ -44,7 +45,8 @@ CQVLFretForgeGUIEditor::~CQVLFretForgeGUIEditor() {
 }
 
 void CQVLFretForgeGUIEditor::init() {
-  background = BRMGUIContainer ? BRMGUIContainer->GetBitmap(500) : nullptr;
+  background = BRMGUIContainer ? BRMGUIContainer->GetBitmap(Quorvale::kQVLBitmapEditorBackground)
+                              : nullptr;
   if (background) {
     rect.top = 0;
     rect.left = 0;

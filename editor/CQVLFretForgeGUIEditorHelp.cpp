@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/CQVLFretForgeGUIEditor.h"
+#include "editor/QVLBitmapIds.h"
 #include "editor/QVLMakerSettings.h"
 #include "editor/QVLEditorTags.h"
 #include "params/QVLUtilities.h"
@@ -15,8 +16,6 @@
 using namespace VSTGUI;
 
 namespace {
-
-constexpr long kAboutBitmap = 900;
 
 std::string webSite() { return std::string(Quorvale::kQVLMakerWebSite); }
 
@@ -82,7 +81,7 @@ void CQVLFretForgeGUIEditor::openManual() {
 
 void CQVLFretForgeGUIEditor::ShowAboutSplash() {
   if (aboutView || !frame || !BRMGUIContainer) return;
-  CBitmap* picture = BRMGUIContainer->GetBitmap(kAboutBitmap);
+  CBitmap* picture = BRMGUIContainer->GetBitmap(Quorvale::kQVLBitmapAbout);
   if (!picture) return;
   const CRect size(0, 0, static_cast<CCoord>(static_cast<long>(picture->getWidth())),
                    static_cast<CCoord>(static_cast<long>(picture->getHeight())));

@@ -1,8 +1,8 @@
 #include "editor/CQVLGUIContainerInterface.h"
 
 #include <climits>
-#include <cstdio>
 
+#include "editor/QVLBitmapIds.h"
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/corefoundation/CFURL.h"
 
@@ -20,9 +20,7 @@ int CQVLGUIContainerInterface::LoadBitmapFromResources(long id) {
 
   VSTGUI::CBitmap* bitmap = nullptr;
   if (isAU && !resourcePath.empty()) {
-    char fileName[32];
-    std::snprintf(fileName, sizeof fileName, "bmp%05ld.png", id);
-    const std::string path = resourcePath + fileName;
+    const std::string path = resourcePath + Quorvale::QVLBitmapFileName(id);
     if (VSTGUI::IPlatformBitmap* platformBitmap = VSTGUI::IPlatformBitmap::createFromPath(path.c_str())) {
       bitmap = new VSTGUI::CBitmap(platformBitmap);
       platformBitmap->forget();  // the bitmap holds its own reference

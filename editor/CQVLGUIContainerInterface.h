@@ -22,8 +22,8 @@ class CQVLGUIContainerInterface {
   virtual void Init() = 0;
 
   // (Re)loads bitmap id: 0 when it was loaded and cached, 1 when none could be made (the id then
-  // has no entry). With the Audio Unit switch on and a resource path, the file "bmp%05d.png" of
-  // the id is read from that folder; otherwise the numbered resource of the id.
+  // has no entry). With the Audio Unit switch on and a resource path, the id's file
+  // (QVLBitmapFileName) is read from that folder; otherwise the numbered resource of the id.
   int LoadBitmapFromResources(long id);
   // The cached bitmap or null. The container keeps its reference; callers add none.
   VSTGUI::CBitmap* GetBitmap(long id);

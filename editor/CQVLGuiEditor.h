@@ -28,15 +28,15 @@ class CQVLGuiEditor : public CQVLGuiEditorBinding, public VSTGUI::CControlListen
   CQVLGuiEditor& operator=(const CQVLGuiEditor&) = delete;
 
   // Shows a control value (0..1) of slot index; nothing in the base.
-  virtual void setParameter(int index, float value);
+  void setParameter(int index, float value) override;
   // Points *rect at the editor rectangle (zero until init sets it); false for a null argument.
-  virtual bool getRect(ERect** rect);
+  bool getRect(ERect** rect) override;
   // Marks the editor open, keeps the parent and starts the idle timer. The Pro Tools build then
   // calls EditorAttached itself.
-  virtual bool open(void* parent);
-  virtual void close();
+  bool open(void* parent) override;
+  void close() override;
   // Reads every slot marked since the last idle through the controller and shows it.
-  virtual void idle();
+  void idle() override;
 
   // CControlListener: a control's value goes to the controller under its tag; begin and end of
   // an edit reach the controller for every control; modifier clicks are left to the control.

@@ -13,7 +13,9 @@ class CQVLGuiEditorVST3Base : public Steinberg::Vst::VSTGUIEditor {
  public:
   explicit CQVLGuiEditorVST3Base(void* effect) : Steinberg::Vst::VSTGUIEditor(effect) {}
 
-  // The editor (CQVLGuiEditor) overrides both.
+  // The editor (CQVLGuiEditor) overrides all three, as it overrides the toolkit binding's own
+  // in the other builds.
+  virtual void setParameter(int, float) {}
   virtual bool getRect(ERect** editorRect) {
     if (!editorRect) return false;
     *editorRect = &rect;

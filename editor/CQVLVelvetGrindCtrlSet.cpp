@@ -3,9 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "editor/QVLBitmapIds.h"
 #include "editor/QVLEditorTags.h"
 #include "editor/QVLVelvetGrindLayout.h"
 #include "params/QVLBuildFlavour.h"
+#include "params/QVLFretForgeModels.h"
 
 using namespace VSTGUI;
 
@@ -18,10 +20,10 @@ constexpr long kModelIndex = kFirst + 1;
 constexpr long kSyncFirst = Quorvale::kQVLModelMenuTag;
 constexpr long kSyncLast = kFirst + 9;
 
-constexpr int kSkinFrames = 8;
+constexpr int kSkinFrames = Quorvale::kQVLNumModels;  // one skin per model
 constexpr int kLEDFrames = 4;
 constexpr float kLEDOn = 1.0f / 3.0f;  // frame 1 of 4
-constexpr double kDefaultModelMaximum = 7.0;
+constexpr double kDefaultModelMaximum = Quorvale::kQVLNumModels - 1;
 
 }  // namespace
 
@@ -33,7 +35,7 @@ CQVLVelvetGrindCtrlSet::CQVLVelvetGrindCtrlSet(CControlListener* listener,
       skin(nullptr),
       pedalView(nullptr),
       currentModel(-1) {
-  CBitmap* skinBitmap = bitmap(600);
+  CBitmap* skinBitmap = bitmap(Quorvale::kQVLBitmapPedalSkins);
   const long pedalWidth = widthOf(skinBitmap);
   const long pedalHeight = heightOf(skinBitmap) / kSkinFrames;
   CRect pedalRect(0, 0, pedalWidth, pedalHeight);
@@ -47,14 +49,14 @@ CQVLVelvetGrindCtrlSet::CQVLVelvetGrindCtrlSet(CControlListener* listener,
   skin->setValue(0);
   pedalView->addView(skin);
 
-  CBitmap* switchBitmap = bitmap(100);
+  CBitmap* switchBitmap = bitmap(Quorvale::kQVLBitmapFootSwitch0);
   const CCoord switchHeight = static_cast<CCoord>(heightOf(switchBitmap) / 2);
   auto* footSwitch = new CKickButton(CRect(0, 0, widthOf(switchBitmap), switchHeight), listener,
                                      Quorvale::kQVLFootSwitchTag, switchHeight, switchBitmap,
                                      CPoint(0, 0));
   registerAndShow(Quorvale::kQVLFootSwitchTag, footSwitch, pedalView);
 
-  CBitmap* ledBitmap = bitmap(201);
+  CBitmap* ledBitmap = bitmap(Quorvale::kQVLBitmapLED);
   const QVLRect ledOrigin = container ? container->getPosition(1) : QVLRect{0, 0, 0, 0};
   const CCoord ledHeight = static_cast<CCoord>(heightOf(ledBitmap) / kLEDFrames);
   auto* led = new CMovieBitmap(CRect(ledOrigin.left, ledOrigin.top,
@@ -63,7 +65,8 @@ CQVLVelvetGrindCtrlSet::CQVLVelvetGrindCtrlSet(CControlListener* listener,
                                CPoint(0, 0));
   registerAndShow(Quorvale::kQVLLEDTag, led, pedalView);
 
-  COptionMenu* modelMenu = addMenu(Quorvale::kQVLModelMenuTag, 9, 103, 111, 1024);
+  COptionMenu* modelMenu = addMenu(Quorvale::kQVLModelMenuTag, 9, Quorvale::kQVLBitmapMenu,
+                                   Quorvale::kQVLBitmapMenuOpen, 1024);
   if (paramInfo) {
     if (CQVLAudioParameter* model = paramInfo->GetAudioParameter(kModelIndex)) {
       for (const std::string& label : model->physUnits) modelMenu->addEntry(label.c_str());

@@ -21,7 +21,7 @@ class CQVLVelvetGrindCtrlSet final : public CQVLFretForgeCtrlBaseSet {
 
   // Lays the pedal out for the Model parameter's control value (0..1).
   void setSubType(float modelValue);
-  // Re-skins and moves the foot switch for a pedal type (bitmap 100, 101 or 102).
+  // Re-skins and moves the foot switch for a pedal type (its bitmap: QVLFootSwitchBitmap).
   void addBypassPedal(long x, long y, long type);
   // Shows the controller's values in the Model and knob controls.
   void synchronizeChangedControls();

@@ -1,10 +1,12 @@
-// Draws the editor's bitmaps with cairo and writes them as "bmp%05d.png" into a folder, plus a
-// C++ source that compiles the same PNG bytes into the numbered-resource table.
+// Draws the editor's bitmaps with cairo and writes them into a folder under their file names
+// (QVLBitmapFileName), plus a C++ source that compiles the same PNG bytes into the
+// numbered-resource table.
 //
 //   vg_artwork_generator <resources folder> <table source>
 //
-// Pedal skins take the model names and knob names from the parameter table and the knob and
-// switch places from the editor's layout tables, so labels line up with the controls.
+// Pedal skins take the model names from the "Model" list, the knob names from the parameter
+// table and the knob and switch places from the editor's layout tables, so labels line up with
+// the controls. The bitmaps are those the editor loads, in its order and by its ids.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -13,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/QVLBitmapIds.h"
 #include "editor/QVLFretForgePositions.h"
 #include "editor/QVLVelvetGrindLayout.h"
 #include "params/QVLBuildFlavour.h"
 #include "params/QVLFretForgeAudioParameters.h"
+#include "params/QVLFretForgeModels.h"
 #include "resources/QVLArtworkSizes.h"
 
 using namespace Quorvale;
@@ -74,10 +78,12 @@ const RGB kLight{0.93, 0.91, 0.86};
 const RGB kMetal{0.72, 0.73, 0.76};
 const RGB kShade{0.05, 0.05, 0.06};
 
-// One enclosure colour per model.
-const RGB kEnclosure[kQVLPedalModelCount] = {
+// One enclosure colour per model, in model order.
+const RGB kEnclosure[] = {
     {0.78, 0.62, 0.24}, {0.86, 0.78, 0.20}, {0.20, 0.22, 0.24}, {0.93, 0.75, 0.15},
     {0.90, 0.88, 0.80}, {0.20, 0.55, 0.32}, {0.30, 0.65, 0.42}, {0.12, 0.12, 0.12}};
+static_assert(sizeof kEnclosure / sizeof kEnclosure[0] == kQVLPedalModelCount,
+              "one enclosure colour per entry of the \"Model\" list");
 
 RGB LabelColourOn(RGB c) {
   return c.r * 0.3 + c.g * 0.59 + c.b * 0.11 > 0.5 ? kShade : kLight;
@@ -93,7 +99,7 @@ void PaintVerticalGradient(cairo_t* cr, double height, RGB top, RGB bottom) {
   cairo_pattern_destroy(p);
 }
 
-void Background500(cairo_t* cr) {
+void EditorBackground(cairo_t* cr) {
   PaintVerticalGradient(cr, kEditorH, RGB{0.25, 0.23, 0.26}, RGB{0.08, 0.08, 0.09});
   Text(cr, "Velvet Grind", kEditorW / 2.0, 9.5, 12, true, kLight);
   // A recess behind the menu row.
@@ -161,7 +167,7 @@ void Skin(cairo_t* cr, int model, double top) {
   // Knob names under the knob places.
   QVLFretForgeAudioParameters table(0);
   table.ModifyParameters(model);
-  const int strip = static_cast<int>(L.strip == 300 ? kKnob300 : kKnob30x);
+  const int strip = static_cast<int>(L.strip == kQVLBitmapKnobStripXXL ? kKnobXXL : kKnob);
   for (int k = 0; k < L.knobCount; ++k) {
     const QVLKnobPlace& place = L.knobs[k];
     const auto& pos = kQVLFretForgePositions[place.position];
@@ -174,17 +180,17 @@ void Skin(cairo_t* cr, int model, double top) {
   }
   // The model's name, and the place of its foot switch.
   const double nameY = L.switchY < 150 ? 128 : 150;
-  Text(cr, L.name, kPedalW / 2.0, top + nameY, 12, true, label, kPedalW - 16);
-  const int swW[3] = {kSwitch100W, kSwitch101W, kSwitch102W};
-  const int swH[3] = {kSwitch100H / 2, kSwitch101H / 2, kSwitch102H / 2};
+  Text(cr, kQVLModelNames[model], kPedalW / 2.0, top + nameY, 12, true, label, kPedalW - 16);
+  const int swW[3] = {kFootSwitch0W, kFootSwitch1W, kFootSwitch2W};
+  const int swH[3] = {kFootSwitch0H / 2, kFootSwitch1H / 2, kFootSwitch2H / 2};
   const int t = L.switchType >= 0 && L.switchType <= 2 ? static_cast<int>(L.switchType) : 0;
   Source(cr, kShade, 0.5);
   RoundedRect(cr, L.switchX, top + L.switchY, swW[t], swH[t], 4);
   cairo_fill(cr);
 }
 
-void Switch100(cairo_t* cr, int frame) {
-  const double y = frame * kSwitch100W, d = kSwitch100W;
+void RoundSwitch(cairo_t* cr, int frame) {
+  const double y = frame * kFootSwitch0W, d = kFootSwitch0W;
   Source(cr, kShade);
   cairo_arc(cr, d / 2, y + d / 2, d / 2 - 1, 0, 2 * M_PI);
   cairo_fill(cr);
@@ -305,34 +311,75 @@ void About(cairo_t* cr) {
   cairo_stroke(cr);
 }
 
-struct Bitmap {
-  int id, w, h;
+struct Size {
+  int w, h;
 };
 
-void Draw(const Bitmap& b, cairo_t* cr) {
-  switch (b.id) {
-    case 500: Background500(cr); break;
-    case 600:
+// The size of each bitmap; {0, 0} for an id the generator does not know.
+Size SizeOf(long id) {
+  switch (id) {
+    case kQVLBitmapFootSwitch0: return {kFootSwitch0W, kFootSwitch0H};
+    case kQVLBitmapFootSwitch1: return {kFootSwitch1W, kFootSwitch1H};
+    case kQVLBitmapFootSwitch2: return {kFootSwitch2W, kFootSwitch2H};
+    case kQVLBitmapLED: return {kLEDSize, kLEDSize * 4};
+    case kQVLBitmapKnobStripXXL: return {kKnobXXL, kKnobXXL * kKnobFrames};
+    case kQVLBitmapKnobStripDrive:
+    case kQVLBitmapKnobStripBAT:
+    case kQVLBitmapKnobStripScreamer: return {kKnob, kKnob * kKnobFrames};
+    case kQVLBitmapEditorBackground: return {kEditorW, kEditorH};
+    case kQVLBitmapSaveView: return {kSaveViewW, kSaveViewH};
+    case kQVLBitmapAbout: return {kAboutW, kAboutH};
+    case kQVLBitmapPedalSkins: return {kPedalW, kPedalH * kQVLPedalModelCount};
+    case kQVLBitmapMenu:
+    case kQVLBitmapMenuOpen: return {kMenuW, kMenuH};
+    case kQVLBitmapSaveMenu:
+    case kQVLBitmapSaveMenuOpen:
+    case kQVLBitmapHelpMenu:
+    case kQVLBitmapHelpMenuOpen: return {kSmallMenuW, kSmallMenuH};
+    case kQVLBitmapOKButton:
+    case kQVLBitmapCancelButton: return {kButtonW, kButtonH};
+  }
+  return {0, 0};
+}
+
+void Draw(long id, cairo_t* cr) {
+  switch (id) {
+    case kQVLBitmapEditorBackground: EditorBackground(cr); break;
+    case kQVLBitmapPedalSkins:
       for (int m = 0; m < kQVLPedalModelCount; ++m) Skin(cr, m, m * kPedalH);
       break;
-    case 100: Switch100(cr, 0); Switch100(cr, 1); break;
-    case 101: Treadle(cr, kSwitch101W, kSwitch101H / 2, 0, 8); Treadle(cr, kSwitch101W, kSwitch101H / 2, 1, 8); break;
-    case 102: Treadle(cr, kSwitch102W, kSwitch102H / 2, 0, 5); Treadle(cr, kSwitch102W, kSwitch102H / 2, 1, 5); break;
-    case 201: LED(cr); break;
-    case 300: KnobStrip(cr, kKnob300, kKnobFrames, RGB{0.10, 0.10, 0.10}, kLight); break;
-    case 301: KnobStrip(cr, kKnob30x, kKnobFrames, RGB{0.12, 0.12, 0.13}, kLight); break;
-    case 302: KnobStrip(cr, kKnob30x, kKnobFrames, RGB{0.55, 0.55, 0.58}, kShade); break;
-    case 303: KnobStrip(cr, kKnob30x, kKnobFrames, RGB{0.70, 0.68, 0.62}, kShade); break;
-    case 103: MenuField(cr, kMenuW, kMenuH, false); break;
-    case 111: MenuField(cr, kMenuW, kMenuH, true); break;
-    case 104: SaveSymbol(cr, false); break;
-    case 105: SaveSymbol(cr, true); break;
-    case 106: HelpSymbol(cr, false); break;
-    case 107: HelpSymbol(cr, true); break;
-    case 502: SaveView(cr); break;
-    case 108: Button(cr, true); break;
-    case 109: Button(cr, false); break;
-    case 900: About(cr); break;
+    case kQVLBitmapFootSwitch0: RoundSwitch(cr, 0); RoundSwitch(cr, 1); break;
+    case kQVLBitmapFootSwitch1:
+      Treadle(cr, kFootSwitch1W, kFootSwitch1H / 2, 0, 8);
+      Treadle(cr, kFootSwitch1W, kFootSwitch1H / 2, 1, 8);
+      break;
+    case kQVLBitmapFootSwitch2:
+      Treadle(cr, kFootSwitch2W, kFootSwitch2H / 2, 0, 5);
+      Treadle(cr, kFootSwitch2W, kFootSwitch2H / 2, 1, 5);
+      break;
+    case kQVLBitmapLED: LED(cr); break;
+    case kQVLBitmapKnobStripXXL:
+      KnobStrip(cr, kKnobXXL, kKnobFrames, RGB{0.10, 0.10, 0.10}, kLight);
+      break;
+    case kQVLBitmapKnobStripDrive:
+      KnobStrip(cr, kKnob, kKnobFrames, RGB{0.12, 0.12, 0.13}, kLight);
+      break;
+    case kQVLBitmapKnobStripBAT:
+      KnobStrip(cr, kKnob, kKnobFrames, RGB{0.55, 0.55, 0.58}, kShade);
+      break;
+    case kQVLBitmapKnobStripScreamer:
+      KnobStrip(cr, kKnob, kKnobFrames, RGB{0.70, 0.68, 0.62}, kShade);
+      break;
+    case kQVLBitmapMenu: MenuField(cr, kMenuW, kMenuH, false); break;
+    case kQVLBitmapMenuOpen: MenuField(cr, kMenuW, kMenuH, true); break;
+    case kQVLBitmapSaveMenu: SaveSymbol(cr, false); break;
+    case kQVLBitmapSaveMenuOpen: SaveSymbol(cr, true); break;
+    case kQVLBitmapHelpMenu: HelpSymbol(cr, false); break;
+    case kQVLBitmapHelpMenuOpen: HelpSymbol(cr, true); break;
+    case kQVLBitmapSaveView: SaveView(cr); break;
+    case kQVLBitmapOKButton: Button(cr, true); break;
+    case kQVLBitmapCancelButton: Button(cr, false); break;
+    case kQVLBitmapAbout: About(cr); break;
   }
 }
 
@@ -350,16 +397,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  const Bitmap bitmaps[] = {
-      {100, kSwitch100W, kSwitch100H}, {101, kSwitch101W, kSwitch101H},
-      {102, kSwitch102W, kSwitch102H}, {201, kLEDSize, kLEDSize * 4},
-      {300, kKnob300, kKnob300 * kKnobFrames}, {301, kKnob30x, kKnob30x * kKnobFrames},
-      {302, kKnob30x, kKnob30x * kKnobFrames}, {303, kKnob30x, kKnob30x * kKnobFrames},
-      {500, kEditorW, kEditorH}, {502, kSaveViewW, kSaveViewH}, {900, kAboutW, kAboutH},
-      {600, kPedalW, kPedalH * kQVLPedalModelCount}, {103, kMenuW, kMenuH}, {111, kMenuW, kMenuH},
-      {104, kSmallMenuW, kSmallMenuH}, {105, kSmallMenuW, kSmallMenuH},
-      {107, kSmallMenuW, kSmallMenuH}, {106, kSmallMenuW, kSmallMenuH},
-      {108, kButtonW, kButtonH}, {109, kButtonW, kButtonH}};
 
   FILE* table = std::fopen(argv[2], "w");
   if (!table) {
@@ -369,26 +406,30 @@ int main(int argc, char** argv) {
   std::fprintf(table,
                "// Generated by vg_artwork_generator: the editor's bitmaps as PNG bytes.\n"
                "#include \"platform/vstgui/CBitmap.h\"\n\nnamespace {\n");
-  for (const Bitmap& b : bitmaps) {
-    Image image(b.w, b.h);
-    Draw(b, image.cr);
+  for (const long id : kQVLBitmapIds) {
+    const Size size = SizeOf(id);
+    if (size.w < 1 || size.h < 1) {
+      std::fprintf(stderr, "no size for bitmap %ld\n", id);
+      return 1;
+    }
+    Image image(size.w, size.h);
+    Draw(id, image.cr);
     cairo_surface_flush(image.surface);
-    char name[32];
-    std::snprintf(name, sizeof name, "/bmp%05d.png", b.id);
-    if (cairo_surface_write_to_png(image.surface, (folder + name).c_str()) != CAIRO_STATUS_SUCCESS) {
-      std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), name);
+    const std::string path = folder + "/" + QVLBitmapFileName(id);
+    if (cairo_surface_write_to_png(image.surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }
     std::vector<unsigned char> bytes;
     cairo_surface_write_to_png_stream(image.surface, Collect, &bytes);
-    std::fprintf(table, "const unsigned char kBitmap%d[] = {", b.id);
+    std::fprintf(table, "const unsigned char kBitmap%ld[] = {", id);
     for (size_t i = 0; i < bytes.size(); ++i)
       std::fprintf(table, "%s%u,", i % 24 ? "" : "\n", bytes[i]);
     std::fprintf(table, "\n};\n");
   }
   std::fprintf(table, "const VSTGUI::QVLBitmapResource kTable[] = {\n");
-  for (const Bitmap& b : bitmaps)
-    std::fprintf(table, "    {%d, kBitmap%d, sizeof kBitmap%d},\n", b.id, b.id, b.id);
+  for (const long id : kQVLBitmapIds)
+    std::fprintf(table, "    {%ld, kBitmap%ld, sizeof kBitmap%ld},\n", id, id, id);
   std::fprintf(table,
                "};\n}  // namespace\n\nnamespace VSTGUI {\n"
                "const QVLBitmapResource* QVLBuiltinBitmapResources(size_t* count) {\n"

@@ -5,18 +5,18 @@
 
 namespace Quorvale {
 
-constexpr int kEditorW = 166, kEditorH = 301;          // 500
-constexpr int kPedalW = 162, kPedalH = 235;            // one frame of 600
-constexpr int kSwitch100W = 28, kSwitch100H = 56;      // two frames each
-constexpr int kSwitch101W = 162, kSwitch101H = 194;
-constexpr int kSwitch102W = 66, kSwitch102H = 80;
-constexpr int kLEDSize = 16;                           // 201: four square frames
-constexpr int kKnob300 = 23, kKnob30x = 22;            // square frames
+constexpr int kEditorW = 166, kEditorH = 301;          // editor background
+constexpr int kPedalW = 162, kPedalH = 235;            // one frame of the pedal skins
+constexpr int kFootSwitch0W = 28, kFootSwitch0H = 56;  // foot switches: two frames each
+constexpr int kFootSwitch1W = 162, kFootSwitch1H = 194;
+constexpr int kFootSwitch2W = 66, kFootSwitch2H = 80;
+constexpr int kLEDSize = 16;                           // LED: four square frames
+constexpr int kKnobXXL = 23, kKnob = 22;               // knob strips: square frames
 constexpr int kKnobFrames = 101;
-constexpr int kMenuW = 134, kMenuH = 20;               // 103, 111
-constexpr int kSmallMenuW = 24, kSmallMenuH = 20;      // 104 to 107
-constexpr int kSaveViewW = 166, kSaveViewH = 23;       // 502
-constexpr int kButtonW = 13, kButtonH = 36;            // 108, 109: two frames each
-constexpr int kAboutW = 166, kAboutH = 301;            // 900
+constexpr int kMenuW = 134, kMenuH = 20;               // preset and model menu
+constexpr int kSmallMenuW = 24, kSmallMenuH = 20;      // save and help menus
+constexpr int kSaveViewW = 166, kSaveViewH = 23;       // save view background
+constexpr int kButtonW = 13, kButtonH = 36;            // OK and Cancel: two frames each
+constexpr int kAboutW = 166, kAboutH = 301;            // about view background
 
 }  // namespace Quorvale

@@ -5,7 +5,7 @@
 #include "platform/corefoundation/CFRunLoop.h"
 #include "platform/corefoundation/CSLaunchServices.h"
 #include "platform/vstgui/CDrawContext.h"
-#include "tests/QVLTestHome.h"
+#include "tests/QVLTestHelpers.h"
 
 namespace qvltest {
 namespace {

@@ -1,6 +1,6 @@
 // The start of every test binary that draws or opens an editor (library vg_test_setup): no
 // browser is ever started (the URL opener is replaced), the program runs in a temporary home
-// (tests/QVLTestHome.h), optionally on the run loop's manual clock, and the drawing libraries'
+// (tests/QVLTestHelpers.h), optionally on the run loop's manual clock, and the drawing libraries'
 // caches are released after the tests, so the leak checker sees only the project's own memory.
 // A binary with nothing of its own to set links vg_drawing_test_main, whose main is this with
 // the defaults.

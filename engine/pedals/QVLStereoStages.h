@@ -63,12 +63,26 @@ inline __m128 FlushSubnormal(__m128 x) {
 inline __m128d Splat(__m128d, double v) { return _mm_set1_pd(v); }
 inline __m128 Splat(__m128, float v) { return _mm_set1_ps(v); }
 
-// What the stage forms share: the stage, its coefficients and states in lanes of V (__m128d or
-// __m128), stored in the stage's precision T.
-template <typename V, typename T, int kRun, int kHeld>
+// The register whose lanes hold values of type Lane: __m128d for double, __m128 for float. The
+// stages take the lane type, not the register, as a template argument: a vector type passed as
+// one loses its attributes (and the compiler says so).
+template <typename Lane>
+struct LanesOf;
+template <>
+struct LanesOf<double> {
+  using Type = __m128d;
+};
+template <>
+struct LanesOf<float> {
+  using Type = __m128;
+};
+
+// What the stage forms share: the stage, its coefficients and states in lanes of type Lane
+// (double or float), stored in the stage's precision T.
+template <typename Lane, typename T, int kRun, int kHeld>
 class StageLanes {
   static_assert(kRun >= 1 && kRun <= kHeld, "a chain runs at most the orders a stage holds");
-  using Lane = decltype(Lane0(V()));  // double or float
+  using V = typename LanesOf<Lane>::Type;
 
  public:
   explicit StageLanes(QVLFilterStage<T, kHeld>& stage) : stage_(stage) {
@@ -108,8 +122,8 @@ class StageLanes {
 
 // A stage of orders 1..kRun computed in double, its states kept in the stage's precision T.
 template <int kRun, typename T, int kHeld>
-class DoubleStage : public StageLanes<__m128d, T, kRun, kHeld> {
-  using Base = StageLanes<__m128d, T, kRun, kHeld>;
+class DoubleStage : public StageLanes<double, T, kRun, kHeld> {
+  using Base = StageLanes<double, T, kRun, kHeld>;
   using Base::a_;
   using Base::c_;
   using Base::gain_;
@@ -139,8 +153,8 @@ class DoubleStage : public StageLanes<__m128d, T, kRun, kHeld> {
 // A float stage of orders 1..kRun computed in float; as the input stage, with its scaled input
 // and its output flushed to zero when subnormal.
 template <int kRun, int kHeld, bool kInputStage>
-class FloatStage : public StageLanes<__m128, float, kRun, kHeld> {
-  using Base = StageLanes<__m128, float, kRun, kHeld>;
+class FloatStage : public StageLanes<float, float, kRun, kHeld> {
+  using Base = StageLanes<float, float, kRun, kHeld>;
   using Base::a_;
   using Base::c_;
   using Base::gain_;

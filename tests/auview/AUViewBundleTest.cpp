@@ -15,7 +15,7 @@
 #include "platform/corefoundation/CFBundle.h"
 #include "platform/corefoundation/CFRunLoop.h"
 #include "platform/corefoundation/CSLaunchServices.h"
-#include "tests/QVLTestHome.h"
+#include "tests/QVLTestHelpers.h"
 #include "tests/auview/host/QVLStandInAUHost.h"
 #include "tests/auview/support/QVLTestAudioUnit.h"
 

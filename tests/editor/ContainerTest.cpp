@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/CQVLFretForgeGUIContainer.h"
 #include "platform/corefoundation/CFBundle.h"
 #include "params/QVLBuildFlavour.h"
+#include "tests/QVLTestHelpers.h"
 
 namespace fs = std::filesystem;
 
@@ -53,19 +55,18 @@ class ContainerTest : public ::testing::Test {
     VSTGUI::QVLResetBitmapResources();
     VSTGUI::QVLSetBitmapLookupObserver(nullptr, nullptr);
     for (const std::string& identifier : registered) QVLRegisterBundle(identifier.c_str(), nullptr);
-    for (const std::string& f : folders) fs::remove_all(f);
   }
   // A bundle folder whose path holds a space, registered under identifier.
   std::string MakeBundle(const char* identifier, const std::string& leaf = "Velvet Grind.bundle") {
-    std::string tmpl = (fs::temp_directory_path() / "vg-container-XXXXXX").string();
-    folders.push_back(mkdtemp(tmpl.data()));
-    const fs::path bundle = fs::path(folders.back()) / leaf;
+    folders.push_back(std::make_unique<qvltest::TempFolder>("vg-container"));
+    const fs::path bundle = fs::path(folders.back()->Path()) / leaf;
     fs::create_directories(bundle / "Contents" / "Resources");
     QVLRegisterBundle(identifier, bundle.c_str());
     registered.push_back(identifier);
     return (bundle / "Contents" / "Resources").string();
   }
-  std::vector<std::string> folders, registered;
+  std::vector<std::unique_ptr<qvltest::TempFolder>> folders;
+  std::vector<std::string> registered;
 };
 
 TEST_F(ContainerTest, LoadingTwiceKeepsOneBitmapAndForgetsTheFirst) {

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "params/QVLUtilities.h"
+#include "tests/QVLTestHelpers.h"
 
 namespace {
 
 class Files : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vg-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    root_ = qvltest::MakeTemporaryFolder("vg-files");
+    ASSERT_FALSE(root_.empty());
     src_ = root_ + "/src";
     out_ = root_ + "/out";
     ASSERT_EQ(mkdir(src_.c_str(), 0700), 0);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/corefoundation/CSFolders.h"
+#include "tests/QVLTestHelpers.h"
 
 namespace {
 
@@ -14,9 +15,8 @@ namespace {
 class Folders : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vg-folders-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = qvltest::MakeTemporaryFolder("vg-folders");
+    ASSERT_FALSE(dir_.empty());
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", dir_.c_str(), 1);
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/corefoundation/CSLaunchServices.h"
+#include "tests/QVLTestHelpers.h"
 
 namespace {
 
@@ -73,9 +74,8 @@ TEST_F(LaunchServices, RefusesRelativeAndNullURLs) {
 class Spawn : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vg-spawn-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = qvltest::MakeTemporaryFolder("vg-spawn");
+    ASSERT_FALSE(dir_.empty());
     program_ = dir_ + "/record";
     std::ofstream(program_) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
                             << dir_ << "/args.tmp\"\n/bin/mv \"" << dir_ << "/args.tmp\" \"" << dir_

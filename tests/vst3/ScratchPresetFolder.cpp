@@ -6,21 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/QVLTestHelpers.h"
+
 namespace {
 
 struct ScratchPresetFolder {
-  std::string path;
+  qvltest::TempFolder folder{"vg-vst3"};
   int next = 0;
   ScratchPresetFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vg-vst3-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) {
-      path = made;
-      setenv("VG_PRESET_DIR", path.c_str(), 1);
-    }
-  }
-  ~ScratchPresetFolder() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    if (!folder.Path().empty()) setenv("VG_PRESET_DIR", folder.Path().c_str(), 1);
   }
 };
 
@@ -29,7 +23,7 @@ ScratchPresetFolder gScratch;
 }  // namespace
 
 void QVLFreshPresetFolder() {
-  const std::string folder = gScratch.path + "/" + std::to_string(++gScratch.next);
+  const std::string folder = gScratch.folder / std::to_string(++gScratch.next);
   std::filesystem::create_directories(folder);
   setenv("VG_PRESET_DIR", folder.c_str(), 1);
 }

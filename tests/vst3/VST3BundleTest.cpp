@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/QVLTestHelpers.h"
 #include "tests/vst3/ScratchPresetFolder.h"
 #include "tests/vst3/host/QVLTestHost.h"
 #include "tools/render/CQVLDemoPhrase.h"
@@ -226,15 +227,8 @@ TEST(VST3Bundle, InstancesByClassID) {
 namespace {
 
 struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vg-e2e-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
+  qvltest::TempFolder folder{"vg-e2e"};
+  const std::filesystem::path dir{folder.Path()};
 };
 
 using Channels = std::vector<std::vector<float>>;

@@ -7,7 +7,6 @@
 CQVLPTSimRealtimeThread::CQVLPTSimRealtimeThread(CQVLPTSimInstance& instance, int32_t channels,
                                                  int32_t blockSize)
     : instance_(instance),
-      channels_(channels),
       blockSize_(blockSize),
       inputs_(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(blockSize))),
       outputs_(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(blockSize))) {

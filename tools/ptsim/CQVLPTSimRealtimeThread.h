@@ -27,7 +27,6 @@ class CQVLPTSimRealtimeThread {
   void Run();
 
   CQVLPTSimInstance& instance_;
-  int32_t channels_;
   int32_t blockSize_;
   std::vector<std::vector<float>> inputs_;
   std::vector<std::vector<float>> outputs_;

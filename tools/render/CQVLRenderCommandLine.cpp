@@ -66,16 +66,6 @@ void ParseKnob(const std::string& text, SQVLEngineSettings& settings) {
   settings.knobs[static_cast<int>(knob)] = value;
 }
 
-enum ELongOnly {
-  kOptBypass = 1000,
-  kOptFormat,
-  kOptRate,
-  kOptVersion,
-  kOptDemo,
-  kOptProTools,
-  kOptProToolsBundle
-};
-
 }  // namespace
 
 int CQVLRenderCommandLine::ResolveModel(const std::string& text) {
@@ -121,99 +111,110 @@ std::string CQVLRenderCommandLine::Usage() {
          "Models: " + ModelNames() + "\n";
 }
 
-SQVLRenderOptions CQVLRenderCommandLine::Parse(int argc, char** argv) {
-  static const option kOptions[] = {
-      {"model", required_argument, nullptr, 'm'}, {"preset", required_argument, nullptr, 'p'},
-      {"knob", required_argument, nullptr, 'k'},  {"bypass", no_argument, nullptr, kOptBypass},
-      {"block", required_argument, nullptr, 'b'}, {"format", required_argument, nullptr, kOptFormat},
-      {"rate", required_argument, nullptr, kOptRate}, {"quiet", no_argument, nullptr, 'q'},
-      {"help", no_argument, nullptr, 'h'},        {"version", no_argument, nullptr, kOptVersion},
-      {"demo", required_argument, nullptr, kOptDemo},
-      {"pro-tools", required_argument, nullptr, kOptProTools},
-      {"pro-tools-bundle", required_argument, nullptr, kOptProToolsBundle},
-      {nullptr, 0, nullptr, 0}};
+namespace {
 
+// What the options have said so far.
+struct SParseState {
   SQVLRenderOptions options;
   bool help = false, version = false, demoGiven = false, rateGiven = false;
-  opterr = 0;  // messages are ours, one line each
-  optind = 0;  // full re-initialisation, so the parser can run more than once
-  for (;;) {
-    optopt = 0;
-    const int c = getopt_long(argc, argv, ":m:p:k:b:qh", kOptions, nullptr);
-    if (c == -1) break;
-    const std::string arg = optarg ? optarg : "";
-    // The option as typed, for messages: a long one is the whole word, a short one its letter.
-    const std::string last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
-    const std::string given = last.rfind("--", 0) == 0 || optopt <= 0 || optopt > 127
-                                  ? last.substr(0, last.find('='))
-                                  : std::string("-") + static_cast<char>(optopt);
-    switch (c) {
-      case 'm': {
-        const int model = ResolveModel(arg);
-        if (model < 0)
-          throw CQVLUsageError("unknown model '" + arg + "': use one of " + ModelNames());
-        options.settings.model = model;
-        break;
-      }
-      case 'p': options.settings.preset = arg; break;
-      case 'k': ParseKnob(arg, options.settings); break;
-      case kOptBypass: options.settings.bypass = true; break;
-      case 'b': {
-        long frames = 0;
-        if (!ParseLong(arg, frames) || frames < 1 || frames > kMaxBlockSize)
-          throw CQVLUsageError("block size '" + arg + "' is not a whole number of frames from 1 to " +
-                               std::to_string(kMaxBlockSize));
-        options.blockSize = frames;
-        break;
-      }
-      case kOptFormat:
-        if (arg == "float") options.format = EQVLSampleFormat::kFloat;
-        else if (arg == "pcm24") options.format = EQVLSampleFormat::kPCM24;
-        else if (arg == "pcm16") options.format = EQVLSampleFormat::kPCM16;
-        else throw CQVLUsageError("unknown format '" + arg + "': use float, pcm24 or pcm16");
-        break;
-      case kOptRate: {
-        long rate = 0;
-        if (!ParseLong(arg, rate) || rate < kMinDemoRate || rate > kMaxDemoRate)
-          throw CQVLUsageError("demo rate '" + arg + "' is not a whole number of Hz from " +
-                               std::to_string(static_cast<long>(kMinDemoRate)) + " to " +
-                               std::to_string(static_cast<long>(kMaxDemoRate)));
-        options.demoRate = static_cast<double>(rate);
-        rateGiven = true;
-        break;
-      }
-      case 'q': options.quiet = true; break;
-      case 'h': help = true; break;
-      case kOptVersion: version = true; break;
-      case kOptDemo:
-        if (arg.empty()) throw CQVLUsageError("--demo needs a folder name");
-        options.demoDirectory = arg;
-        demoGiven = true;
-        break;
-      case kOptProTools:
-        if (arg != "stereo" && arg != "mono" && arg != "audiosuite")
-          throw CQVLUsageError("unknown Pro Tools type '" + arg + "': use stereo, mono or audiosuite");
-        options.proToolsType = arg;
-        break;
-      case kOptProToolsBundle:
-        if (arg.empty()) throw CQVLUsageError("--pro-tools-bundle needs a path");
-        options.proToolsBundle = arg;
-        break;
-      case ':':
-        throw CQVLUsageError("option '" + given + "' needs a value (see --help)");
-      default:
-        for (const option* o = kOptions; o->name; ++o)
-          if (given == std::string("--") + o->name && last.find('=') != std::string::npos)
-            throw CQVLUsageError("option '" + given + "' takes no value");
-        throw CQVLUsageError("unknown option '" + given + "' (see --help)");
-    }
+};
+
+// One option: its long name, its letter (0 for a long option only), whether it takes a value,
+// and what it does with the value (it throws CQVLUsageError for a value it cannot accept).
+struct SOptionRule {
+  const char* name;
+  char letter;
+  bool takesValue;
+  void (*apply)(const std::string& value, SParseState& state);
+};
+
+const SOptionRule kOptionRules[] = {
+    {"model", 'm', true,
+     [](const std::string& arg, SParseState& s) {
+       const int model = CQVLRenderCommandLine::ResolveModel(arg);
+       if (model < 0)
+         throw CQVLUsageError("unknown model '" + arg + "': use one of " +
+                              CQVLRenderCommandLine::ModelNames());
+       s.options.settings.model = model;
+     }},
+    {"preset", 'p', true,
+     [](const std::string& arg, SParseState& s) { s.options.settings.preset = arg; }},
+    {"knob", 'k', true,
+     [](const std::string& arg, SParseState& s) { ParseKnob(arg, s.options.settings); }},
+    {"bypass", 0, false,
+     [](const std::string&, SParseState& s) { s.options.settings.bypass = true; }},
+    {"block", 'b', true,
+     [](const std::string& arg, SParseState& s) {
+       constexpr long kMax = CQVLRenderCommandLine::kMaxBlockSize;
+       long frames = 0;
+       if (!ParseLong(arg, frames) || frames < 1 || frames > kMax)
+         throw CQVLUsageError("block size '" + arg + "' is not a whole number of frames from 1 to " +
+                              std::to_string(kMax));
+       s.options.blockSize = frames;
+     }},
+    {"format", 0, true,
+     [](const std::string& arg, SParseState& s) {
+       if (arg == "float") s.options.format = EQVLSampleFormat::kFloat;
+       else if (arg == "pcm24") s.options.format = EQVLSampleFormat::kPCM24;
+       else if (arg == "pcm16") s.options.format = EQVLSampleFormat::kPCM16;
+       else throw CQVLUsageError("unknown format '" + arg + "': use float, pcm24 or pcm16");
+     }},
+    {"rate", 0, true,
+     [](const std::string& arg, SParseState& s) {
+       constexpr double kMin = CQVLRenderCommandLine::kMinDemoRate;
+       constexpr double kMax = CQVLRenderCommandLine::kMaxDemoRate;
+       long rate = 0;
+       if (!ParseLong(arg, rate) || rate < kMin || rate > kMax)
+         throw CQVLUsageError("demo rate '" + arg + "' is not a whole number of Hz from " +
+                              std::to_string(static_cast<long>(kMin)) + " to " +
+                              std::to_string(static_cast<long>(kMax)));
+       s.options.demoRate = static_cast<double>(rate);
+       s.rateGiven = true;
+     }},
+    {"quiet", 'q', false, [](const std::string&, SParseState& s) { s.options.quiet = true; }},
+    {"help", 'h', false, [](const std::string&, SParseState& s) { s.help = true; }},
+    {"version", 0, false, [](const std::string&, SParseState& s) { s.version = true; }},
+    {"demo", 0, true,
+     [](const std::string& arg, SParseState& s) {
+       if (arg.empty()) throw CQVLUsageError("--demo needs a folder name");
+       s.options.demoDirectory = arg;
+       s.demoGiven = true;
+     }},
+    {"pro-tools", 0, true,
+     [](const std::string& arg, SParseState& s) {
+       if (arg != "stereo" && arg != "mono" && arg != "audiosuite")
+         throw CQVLUsageError("unknown Pro Tools type '" + arg +
+                              "': use stereo, mono or audiosuite");
+       s.options.proToolsType = arg;
+     }},
+    {"pro-tools-bundle", 0, true,
+     [](const std::string& arg, SParseState& s) {
+       if (arg.empty()) throw CQVLUsageError("--pro-tools-bundle needs a path");
+       s.options.proToolsBundle = arg;
+     }},
+};
+constexpr int kOptionCount = static_cast<int>(sizeof kOptionRules / sizeof kOptionRules[0]);
+
+// getopt_long's answer for a long option without a letter: past every character.
+constexpr int kFirstLongOnly = 1000;
+
+// The rule of getopt_long's answer, or null for an answer that is no option.
+const SOptionRule* RuleOf(int c) {
+  for (int i = 0; i < kOptionCount; ++i) {
+    const SOptionRule& rule = kOptionRules[i];
+    if (rule.letter ? c == rule.letter : c == kFirstLongOnly + i) return &rule;
   }
-  if (help) { options.action = SQVLRenderOptions::EAction::kHelp; return options; }
+  return nullptr;
+}
+
+// The action the options and the positional arguments (INPUT and OUTPUT) ask for.
+SQVLRenderOptions Conclude(SParseState& state, int positional, char** arguments) {
+  SQVLRenderOptions& options = state.options;
+  if (state.help) { options.action = SQVLRenderOptions::EAction::kHelp; return options; }
   if (!options.proToolsBundle.empty() && options.proToolsType.empty())
     throw CQVLUsageError("--pro-tools-bundle needs --pro-tools");
-  if (version) { options.action = SQVLRenderOptions::EAction::kVersion; return options; }
+  if (state.version) { options.action = SQVLRenderOptions::EAction::kVersion; return options; }
 
-  const int positional = argc - optind;
   if (positional == 0) {
     if (!options.proToolsType.empty())
       throw CQVLUsageError("--pro-tools needs INPUT and OUTPUT");
@@ -227,12 +228,52 @@ SQVLRenderOptions CQVLRenderCommandLine::Parse(int argc, char** argv) {
   if (positional != 2)
     throw CQVLUsageError(positional == 1 ? "missing OUTPUT: give INPUT and OUTPUT (see --help)"
                                          : "too many arguments: give INPUT and OUTPUT (see --help)");
-  if (demoGiven) throw CQVLUsageError("--demo cannot be combined with INPUT and OUTPUT");
-  if (rateGiven) throw CQVLUsageError("--rate sets the demo's rate; files keep their own rate");
+  if (state.demoGiven) throw CQVLUsageError("--demo cannot be combined with INPUT and OUTPUT");
+  if (state.rateGiven) throw CQVLUsageError("--rate sets the demo's rate; files keep their own rate");
   options.action = SQVLRenderOptions::EAction::kRenderFile;
-  options.input = argv[optind];
-  options.output = argv[optind + 1];
+  options.input = arguments[0];
+  options.output = arguments[1];
   if (options.input.empty() || options.output.empty())
     throw CQVLUsageError("INPUT and OUTPUT must not be empty");
   return options;
+}
+
+}  // namespace
+
+SQVLRenderOptions CQVLRenderCommandLine::Parse(int argc, char** argv) {
+  // getopt_long's tables, made from the rules: ':' first, so a missing value is told apart.
+  std::vector<option> longOptions;
+  std::string letters = ":";
+  for (int i = 0; i < kOptionCount; ++i) {
+    const SOptionRule& rule = kOptionRules[i];
+    longOptions.push_back({rule.name, rule.takesValue ? required_argument : no_argument, nullptr,
+                           rule.letter ? rule.letter : kFirstLongOnly + i});
+    if (rule.letter) letters += std::string(1, rule.letter) + (rule.takesValue ? ":" : "");
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  SParseState state;
+  opterr = 0;  // messages are ours, one line each
+  optind = 0;  // full re-initialisation, so the parser can run more than once
+  for (;;) {
+    optopt = 0;
+    const int c = getopt_long(argc, argv, letters.c_str(), longOptions.data(), nullptr);
+    if (c == -1) break;
+    const std::string arg = optarg ? optarg : "";
+    // The option as typed, for messages: a long one is the whole word, a short one its letter.
+    const std::string last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    const std::string given = last.rfind("--", 0) == 0 || optopt <= 0 || optopt > 127
+                                  ? last.substr(0, last.find('='))
+                                  : std::string("-") + static_cast<char>(optopt);
+    if (const SOptionRule* rule = RuleOf(c)) {
+      rule->apply(arg, state);
+      continue;
+    }
+    if (c == ':') throw CQVLUsageError("option '" + given + "' needs a value (see --help)");
+    for (const SOptionRule& rule : kOptionRules)
+      if (given == std::string("--") + rule.name && last.find('=') != std::string::npos)
+        throw CQVLUsageError("option '" + given + "' takes no value");
+    throw CQVLUsageError("unknown option '" + given + "' (see --help)");
+  }
+  return Conclude(state, argc - optind, argv + optind);
 }

@@ -26,19 +26,6 @@ std::vector<std::vector<std::string>>& OpenedURLs() {
   return opened;
 }
 
-TempFolder::TempFolder(const std::string& leaf) {
-  char pattern[] = "/tmp/vg-pedal-editor-XXXXXX";
-  const char* made = ::mkdtemp(pattern);
-  root = made ? made : "/tmp";
-  folder = leaf.empty() ? root : root + "/" + leaf;
-  if (!leaf.empty()) ::mkdir(folder.c_str(), 0700);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  if (root != "/tmp") std::filesystem::remove_all(root, ignored);
-}
-
 void PedalEditorTest::SetUp() {
   ::setenv("VG_PRESET_DIR", presets.path().c_str(), 1);
   ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);

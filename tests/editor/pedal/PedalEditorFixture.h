@@ -12,6 +12,7 @@
 #include "editor/QVLEditorTags.h"
 #include "engine/CQVLFretForgePlugInDSP.h"
 #include "params/QVLBuildFlavour.h"
+#include "tests/QVLTestHelpers.h"
 #include "tools/editorhost/CQVLLocalEffect.h"
 #include "tools/editorhost/CQVLLocalEngineController.h"
 
@@ -39,16 +40,12 @@ extern const std::vector<std::string> kFactoryNames;
 // URLs handed to the opener since the last Clear.
 std::vector<std::vector<std::string>>& OpenedURLs();
 
-// A fresh temporary folder, removed with everything in it at the end.
-class TempFolder {
+// A fresh temporary folder named after what it holds, removed with everything in it at the end.
+class TempFolder : public qvltest::TempFolder {
  public:
-  explicit TempFolder(const std::string& leaf = "");
-  ~TempFolder();
-  const std::string& path() const { return folder; }
-
- private:
-  std::string root;
-  std::string folder;
+  explicit TempFolder(const std::string& what = "")
+      : qvltest::TempFolder(what.empty() ? "vg-pedal-editor" : "vg-pedal-editor-" + what) {}
+  const std::string& path() const { return Path(); }
 };
 
 // The knob mode comes from the host: the edit controller in the VST3 build, the editor's binding

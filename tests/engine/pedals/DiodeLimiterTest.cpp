@@ -1,15 +1,18 @@
 #include "engine/pedals/CQVLFQDiodeLimiterSimulation.h"
+#include "tests/engine/pedals/DiodeLimiterCircuits.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace {
 
+using diodetest::Configure;
+using diodetest::kCircuits;
+using diodetest::CircuitCase;
 using Limiter = CQVLFQDiodeLimiterSimulation;
 constexpr double kIs = 1e-16, kNVt = 0.022;
 
@@ -42,20 +45,6 @@ std::complex<double> MeasureGain(Limiter& lim, double f, double amplitude) {
   }
   return {2.0 * re / (n * amplitude), 2.0 * im / (n * amplitude)};
 }
-
-struct CircuitCase {
-  long type;
-  double R1, R2, Rpot, C1, C2;
-};
-// The pedal models' set-ups: types 2, 1 and 0.
-const CircuitCase kCircuits[] = {
-    {2, 10000, 1000, 1000, 1e-6, 1e-9},
-    {2, 1000, 1000, 1000, 4.7e-6, 1e-11},
-    {1, 4700, 51000, 250000, 4.7e-8, 5.1e-11},
-    {0, 4700, 51000, 500000, 4.7e-8, 5.1e-11},
-};
-
-void Configure(Limiter& lim, const CircuitCase& c) { lim.SetValues(c.type, c.R1, c.R2, c.Rpot, c.C1, c.C2); }
 
 TEST(DiodeLimiter, ZeroInGivesZeroOut) {
   Limiter lim(176400.0, 2);
@@ -298,29 +287,6 @@ TEST(DiodeLimiter, ChannelsAreIndependentAndOutOfRangeChannelsAreIgnored) {
     EXPECT_EQ(a.Process(-7.0, 2), 0.0);
     EXPECT_EQ(a.Process(-7.0, -1), 0.0);
     ASSERT_EQ(a.Process(x, 0), b.Process(x, 0)) << i;
-  }
-}
-
-// Limiters built at the same time on several threads share the once-solved curves.
-TEST(DiodeLimiterConcurrency, ConstructionOnSeveralThreads) {
-  std::vector<double> out(4, 0.0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([t, &out] {
-      Limiter lim(176400.0, 2);
-      Configure(lim, kCircuits[t]);
-      double acc = 0.0;
-      for (int i = 0; i < 1000; ++i) acc += lim.Process(std::sin(i * 0.01), 0);
-      out[t] = acc;
-    });
-  }
-  for (std::thread& th : threads) th.join();
-  for (int t = 0; t < 4; ++t) {
-    Limiter lim(176400.0, 2);
-    Configure(lim, kCircuits[t]);
-    double acc = 0.0;
-    for (int i = 0; i < 1000; ++i) acc += lim.Process(std::sin(i * 0.01), 0);
-    EXPECT_EQ(out[t], acc) << t;
   }
 }
 

@@ -118,8 +118,9 @@ TEST_P(ModelLayout, KnobsSwitchAndLEDStayApartInsideThePedal) {
   for (int k = 0; k < L.knobCount; ++k) {
     const QVLKnobPlace& p = L.knobs[k];
     const CRect knob = At(static_cast<int>(p.position), w, w, static_cast<int>(p.dx), static_cast<int>(p.dy));
-    EXPECT_TRUE(Inside(knob, pedal)) << L.name << " knob " << k;
-    for (const CRect& other : placed) EXPECT_FALSE(knob.rectOverlap(other)) << L.name << " knob " << k;
+    EXPECT_TRUE(Inside(knob, pedal)) << "model " << GetParam() << " knob " << k;
+    for (const CRect& other : placed)
+      EXPECT_FALSE(knob.rectOverlap(other)) << "model " << GetParam() << " knob " << k;
     placed.push_back(knob);
   }
 }

@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "platform/vstgui/vstgui.h"
+#include "tests/QVLTestHelpers.h"
 
 namespace VSTGUITest {
 
+// A new temporary folder, left in place after the test.
 inline std::string TempFolder(const char* name) {
-  std::string pattern = std::string("/tmp/") + name + "-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back(0);
-  const char* made = mkdtemp(buf.data());
-  return made ? std::string(made) : std::string("/tmp");
+  const std::string made = qvltest::MakeTemporaryFolder(name);
+  return made.empty() ? std::string("/tmp") : made;
 }
 
 // Opaque colours of fixture frames: frame k is kFrameColours[k].

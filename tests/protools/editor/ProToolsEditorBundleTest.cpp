@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/corefoundation/CFRunLoop.h"
-#include "tests/QVLTestHome.h"
+#include "tests/QVLTestHelpers.h"
 #include "tools/ptsim/CQVLPTSimHost.h"
 #include "tools/ptsim/CQVLPTSimInstance.h"
 #include "tools/ptsim/CQVLPTSimWindow.h"

@@ -204,7 +204,7 @@ class ComponentHandler : public RefCounted, public IComponentHandler {
 
 // ---- Parameter changes ------------------------------------------------------------------------
 
-class ParamValueQueue : public IParamValueQueue {
+class ParamValueQueue final : public IParamValueQueue {
  public:
   tresult queryInterface(const TUID, void** obj) override;
   uint32 addRef() override { return 1; }
