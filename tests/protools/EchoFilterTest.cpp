@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ const std::vector<Row> kRows = {
      {Write(1, 11), Block(2), Write(3, 33), Host(2, 99, true), Write(2, 22)},
      {{1, 11, false}, {3, 33, false}, {2, 22, false}}},
 };
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 class EchoFilterTest : public ::testing::TestWithParam<Row> {};
 
