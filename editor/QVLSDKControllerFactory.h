@@ -1,8 +1,10 @@
 // Where the Pro Tools and VST3 editors get their controller. The editor base calls
 // QVLCreateSDKController in its constructor and QVLDestroySDKController in its destructor; each
 // binding (and each test host) defines both for its own controller class, so the controller is
-// deleted through its concrete type. The Audio Unit build calls neither: its view sets the
-// editor's controller and deletes it itself.
+// deleted through its concrete type, in a seam file of its own: protools/QVLRTASControllerSeam.cpp,
+// vst3/QVLVST3ControllerSeam.cpp, tools/editorhost/QVLLocalEngineSeam.cpp (programs over a local
+// engine). The Audio Unit build calls neither: its view sets the editor's controller and deletes
+// it itself.
 //
 // Threads: user-interface thread.
 #pragma once

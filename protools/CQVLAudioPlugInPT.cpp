@@ -329,28 +329,6 @@ std::vector<float> CQVLAudioPlugInPT::GetAlgParameterValues() {
   return values;
 }
 
-size_t CQVLAudioPlugInPT::FindEcho(long index) {
-  for (echoCursor = 0; echoCursor < echoList.size(); ++echoCursor)
-    if (echoList[echoCursor].index == index) return echoCursor;
-  return echoList.size();
-}
-
-void CQVLAudioPlugInPT::EchoAdd(long index, long value) {
-  const size_t at = FindEcho(index);
-  // The remembered value tells the echo apart from a genuine host change that follows it.
-  if (at < echoList.size()) {
-    echoList[at].value = value;
-    echoList[at].blocked = false;
-  } else {
-    echoList.push_back(SQVLEchoEntry{index, value, false});
-  }
-}
-
-void CQVLAudioPlugInPT::addBlockedParameter(long index) {
-  if (FindEcho(index) < echoList.size()) return;
-  echoList.push_back(SQVLEchoEntry{index, 0, true});
-}
-
 bool CQVLAudioPlugInPT::IsHostControl(long index) const {
   return index >= 1 && index <= GetNumControls();
 }

@@ -1,6 +1,6 @@
 // The maker's Pro Tools process base: owns the engine pointer, the meters, MIDI registration and
-// transport, the host window and custom UI, the changed-index arrays and the echo list through
-// which the host's echo of a value the plug-in wrote is recognised.
+// transport, the host window and custom UI, the changed-index arrays and the echo filter through
+// which the host's echo of a value the plug-in wrote is recognised (CQVLEchoFilter).
 //
 // Threads:
 // - Audio thread: ProcessReplacing, CheckTempo (and the leaf classes' RenderAudio). They take no
@@ -19,6 +19,7 @@
 #include "platform/carbon/Carbon.h"
 #include "platform/digidesign/CEffectMIDI.h"
 #include "platform/digidesign/CProcess.h"
+#include "protools/CQVLEchoFilter.h"
 #include "protools/IEffectProcess.h"
 
 class CQVLEffectGroup;
@@ -28,14 +29,9 @@ class IEffectCustomUI;
 
 constexpr int kQVLMaxMeters = 48;
 
-// One index whose next host update may be the echo of a plug-in write.
-struct SQVLEchoEntry {
-  long index;
-  long value;    // the value written to the host
-  bool blocked;  // from addBlockedParameter: matches any value
-};
-
-class CQVLAudioPlugInPT : public virtual CEffectProcess, private IEffectProcess {
+class CQVLAudioPlugInPT : public virtual CEffectProcess,
+                          private IEffectProcess,
+                          protected CQVLEchoFilter {
  public:
   explicit CQVLAudioPlugInPT(long);
   ~CQVLAudioPlugInPT() override;
@@ -86,7 +82,7 @@ class CQVLAudioPlugInPT : public virtual CEffectProcess, private IEffectProcess 
   // Physical values of the current algorithm's parameters in key order.
   std::vector<float> GetAlgParameterValues();
   // Lists an index whose next host update is an echo whatever its value (nothing when listed).
-  void addBlockedParameter(long index);
+  using CQVLEchoFilter::addBlockedParameter;
   // The untyped process pointer handed to the custom UI and the editor side.
   void* ProcessPointer() { return static_cast<void*>(static_cast<CQVLAudioPlugInPT*>(this)); }
 
@@ -118,8 +114,8 @@ class CQVLAudioPlugInPT : public virtual CEffectProcess, private IEffectProcess 
   long setParameterChangedCount = 0;
   long setParameterChangedCapacity = 0;
   long lastRefusedIndex = -1;
-  std::vector<SQVLEchoEntry> echoList;
-  size_t echoCursor = 0;
+  using CQVLEchoFilter::echoList;
+  using CQVLEchoFilter::echoCursor;
   // Engine indices (below 64) whose graphics the audio thread asks to update; the custom UI is
   // told on the user-interface thread, in DoTokenIdle.
   std::atomic<uint64_t> pendingGraphicUpdates{0};
@@ -127,9 +123,11 @@ class CQVLAudioPlugInPT : public virtual CEffectProcess, private IEffectProcess 
 
  protected:
   // Remembers the value written to the host for index (one entry per index).
-  void EchoAdd(long index, long value);
+  using CQVLEchoFilter::EchoAdd;
   // Index of an echo entry, or echoList.size().
-  size_t FindEcho(long index);
+  using CQVLEchoFilter::FindEcho;
+  // Consumes index's entry; true when the host's value is the echo of the plug-in's write.
+  using CQVLEchoFilter::TakeEcho;
   // A control the library knows: 1..GetNumControls().
   bool IsHostControl(long index) const;
   CQVLEffectGroup* FindEffectGroup() const;

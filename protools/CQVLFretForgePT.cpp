@@ -128,14 +128,9 @@ long CQVLFretForgePT::SetControlHighliteInfo(long, short, short) { return 0; }
 long CQVLFretForgePT::UpdateControlValueInAlgorithm(long index) {
   long value = 0;
   CProcess::GetControlValue(index, &value);
-  const size_t at = FindEcho(index);
-  if (at < echoList.size()) {
-    const SQVLEchoEntry entry = echoList[at];
-    echoList.erase(echoList.begin() + static_cast<std::ptrdiff_t>(at));
-    // Only the value the plug-in wrote is its echo; a different value is a genuine host
-    // change, which would otherwise be lost when the host never echoes an unchanged value.
-    if (entry.blocked || entry.value == value) return 0;
-  }
+  // Only the value the plug-in wrote is its echo; a different value is a genuine host change,
+  // which would otherwise be lost when the host never echoes an unchanged value.
+  if (TakeEcho(index, value)) return 0;
   changeFromHost = true;
   return SetControlValue(index, value);
 }

@@ -4,17 +4,6 @@
 #include "platform/vstgui/QVLInput.h"
 #include "protools/CQVLAudioPlugInPT.h"
 #include "protools/CQVLEffectView.h"
-#include "protools/CQVLRTASController.h"
-
-// The Pro Tools editor's controller: the base editor asks for it over the pointer it was given.
-Quorvale::IQVLSDKController* QVLCreateSDKController(void* effect, CQVLGuiEditor* editor) {
-  if (!effect) return nullptr;
-  return new Quorvale::CQVLRTASController(effect, editor);
-}
-
-void QVLDestroySDKController(Quorvale::IQVLSDKController* controller) {
-  delete static_cast<Quorvale::CQVLRTASController*>(controller);
-}
 
 CQVLGUIEditorRTAS::CQVLGUIEditorRTAS(void* p) : CQVLFretForgeGUIEditor(p) { InitControlSet(0); }
 

@@ -9,8 +9,6 @@
 #include "editor/CQVLGuiEditor.h"
 #include "editor/QVLEditorMessages.h"
 #include "editor/QVLFloatBuffer.h"
-#include "editor/QVLSDKControllerFactory.h"
-#include "vst3/CQVLVST3Controller.h"
 #include "platform/vst3/sdk/ustring.h"
 #include "vst3/QVLVST3Guarded.h"
 #include "vst3/QVLVST3Messages.h"
@@ -404,15 +402,3 @@ tresult CQVLVST3EditController::notify(IMessage* message) {
 
 }  // namespace Vst
 }  // namespace Steinberg
-
-// The editors of this build work through a CQVLVST3Controller over the edit controller that made
-// their view (the effect pointer every editor gets in this build).
-Quorvale::IQVLSDKController* QVLCreateSDKController(void* effect, CQVLGuiEditor*) {
-  auto* base = static_cast<Steinberg::Vst::EditController*>(effect);
-  auto* controller = dynamic_cast<Steinberg::Vst::CQVLVST3EditController*>(base);
-  return controller ? new Quorvale::CQVLVST3Controller(controller) : nullptr;
-}
-
-void QVLDestroySDKController(Quorvale::IQVLSDKController* controller) {
-  delete static_cast<Quorvale::CQVLVST3Controller*>(controller);
-}
