@@ -51,12 +51,7 @@ tresult VSTGUIEditor::attached(void* parent, FIDString type) {
     startTimer();
     systemWindow = parent;
     open(parent);
-    if (frame) {
-      const VSTGUI::CRect& size = frame->getViewSize();
-      rect.right = rect.left + static_cast<int32>(size.getWidth());
-      rect.bottom = rect.top + static_cast<int32>(size.getHeight());
-      if (plugFrame) plugFrame->resizeView(this, &rect);
-    }
+    if (frame) sizeToFrame();
     attachedToParent();
     return kResultOk;
   } catch (...) {
@@ -94,10 +89,7 @@ tresult VSTGUIEditor::attachX11(void* parent) {
         eventLoop = loop;
         loop = nullptr;
         runLoopEvents.registered = true;
-        const VSTGUI::CRect& size = frame->getViewSize();
-        rect.right = rect.left + static_cast<int32>(size.getWidth());
-        rect.bottom = rect.top + static_cast<int32>(size.getHeight());
-        if (plugFrame) plugFrame->resizeView(this, &rect);
+        sizeToFrame();
         attachedToParent();
         return kResultOk;
       }
@@ -115,6 +107,13 @@ tresult VSTGUIEditor::attachX11(void* parent) {
   systemWindow = nullptr;
   if (loop) loop->release();
   return result;
+}
+
+void VSTGUIEditor::sizeToFrame() {
+  const VSTGUI::CRect& size = frame->getViewSize();
+  rect.right = rect.left + static_cast<int32>(size.getWidth());
+  rect.bottom = rect.top + static_cast<int32>(size.getHeight());
+  if (plugFrame) plugFrame->resizeView(this, &rect);
 }
 
 void VSTGUIEditor::closeX11() {

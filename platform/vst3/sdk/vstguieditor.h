@@ -117,6 +117,8 @@ class VSTGUIEditor : public EditorView,
   // The host's run loop (counted reference) from the frame or the host context, or null.
   Linux::IRunLoop* findRunLoop(bool withHostContext) const;
   tresult attachX11(void* parent);
+  // The view's rectangle takes the frame's size, and the host frame is asked to follow.
+  void sizeToFrame();
   void startTimer();
   void stopTimer();
   void closeX11();
