@@ -63,8 +63,9 @@ grep -q "Found Plugin: Velvet Grind$" <<<"$scan_log" || { echo "$scan_log"; fail
 sess=$scratch/sess
 session_log=$(timeout -k 5 60 ardour7-lua "$here/vg_gui_session.lua" "$sess" sess 2>&1) || true
 grep -q "^VG-OK" <<<"$session_log" || { echo "$session_log" | grep -v '^$' | tail -20; fail "session"; }
-read -r route processor < <(sed -n 's/^VG-IDS \([0-9]*\) \([0-9]*\)$/\1 \2/p' <<<"$session_log")
-[ -n "${processor:-}" ] || fail "no route and processor IDs"
+ids=($(sed -n 's/^VG-IDS \([0-9]*\) \([0-9]*\)$/\1 \2/p' <<<"$session_log"))
+[ "${#ids[@]}" = 2 ] || fail "no route and processor IDs"
+route=${ids[0]} processor=${ids[1]}
 session_file=$sess/sess.ardour
 # The host reopens every window the session marks visible once it has started; custom-ui asks
 # for the plug-in's own view. Engine hints of another device would ask about the device.
@@ -98,7 +99,9 @@ EOF
 # The offscreen pictures of the same state: as the session restores, and after the click.
 "$editorpic" render "$scratch/expected.png" "$scratch/chunk.bin" > "$scratch/editor.txt" ||
   fail "offscreen picture"
-read -r _ foot_x foot_y < <(grep '^footswitch ' "$scratch/editor.txt")
+foot=($(sed -n 's/^footswitch \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$scratch/editor.txt"))
+[ "${#foot[@]}" = 2 ] || fail "no place of the foot switch"
+foot_x=${foot[0]} foot_y=${foot[1]}
 if [ "$case_name" = footswitch ]; then
   "$editorpic" render "$scratch/expected-off.png" "$scratch/chunk.bin" --click-foot-switch >/dev/null ||
     fail "offscreen picture after the click"
