@@ -1,10 +1,11 @@
-// The editor view interfaces, the host's frame, and the Linux run loop through which a view gets
-// timers and file-descriptor callbacks.
+// The editor view interfaces and the host's frame (the Linux run loop through which a view gets
+// timers and file-descriptor callbacks is in irunloop.h).
 //
 // Threads: main thread.
 #pragma once
 
 #include "platform/vst3/funknown.h"
+#include "platform/vst3/irunloop.h"
 
 namespace Steinberg {
 
@@ -48,31 +49,4 @@ class IPlugFrame : public FUnknown {
   virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
 };
 
-namespace Linux {
-
-using FileDescriptor = int;
-using TimerInterval = uint64;
-
-class IEventHandler : public FUnknown {
- public:
-  QVL_VST3_IID(0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983)
-  virtual void onFDIsSet(FileDescriptor fd) = 0;
-};
-
-class ITimerHandler : public FUnknown {
- public:
-  QVL_VST3_IID(0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9)
-  virtual void onTimer() = 0;
-};
-
-class IRunLoop : public FUnknown {
- public:
-  QVL_VST3_IID(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389)
-  virtual tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;
-  virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
-  virtual tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;
-  virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
-};
-
-}  // namespace Linux
 }  // namespace Steinberg

@@ -120,7 +120,7 @@ void CFrame::drawRect(CDrawContext* context, const CRect& rect) {
   context->clipRect(area);
   drawContents(context, area);
   if (modalView) modalView->drawRect(context, area);
-  if (openMenu) openMenu->drawPopup(context, CRect(0, 0, size.getWidth(), size.getHeight()));
+  if (openMenu && !popupsInOwnWindow) openMenu->drawPopup(context, CRect(0, 0, size.getWidth(), size.getHeight()));
   context->popState();
   setDirty(false);
 }

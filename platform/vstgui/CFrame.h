@@ -91,6 +91,10 @@ class CFrame : public CViewContainer {
   COptionMenu* getOpenMenu() const { return openMenu; }
   // Takes the open menu out of the frame without closing it: the caller gets the reference.
   COptionMenu* takeOpenMenu();
+  // A window system that shows popups in windows of their own: the frame no longer draws the
+  // open popup over itself.
+  void setPopupsInOwnWindow(bool v) { popupsInOwnWindow = v; }
+  bool getPopupsInOwnWindow() const { return popupsInOwnWindow; }
   // The view tracking the mouse between a handled mouse down and the release.
   CView* getMouseView() const { return mouseView; }
 
@@ -112,6 +116,7 @@ class CFrame : public CViewContainer {
   CView* focusView = nullptr;
   COptionMenu* openMenu = nullptr;
   CRect invalidArea;
+  bool popupsInOwnWindow = false;
 };
 
 }  // namespace VSTGUI

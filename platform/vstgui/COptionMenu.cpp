@@ -219,20 +219,31 @@ void COptionMenu::draw(CDrawContext* context) {
   setDirty(false);
 }
 
-void COptionMenu::drawPopup(CDrawContext* context, const CRect& frameArea) {
-  if (!popupOpen || !context) return;
-  const CRect at = getFrameRect();
-  CCoord width = at.getWidth();
+CPoint COptionMenu::getPopupSize(CDrawContext* context) const {
+  CCoord width = getFrameRect().getWidth();
   for (CMenuItem* e : entries) {
     const CCoord w = context->getStringWidth(e->getTitle()) + 36;
     if (w > width) width = w;
   }
-  CRect list(at.left, at.bottom, at.left + width, at.bottom + kPopupEntryHeight * getNbEntries());
+  return CPoint(width, kPopupEntryHeight * getNbEntries());
+}
+
+void COptionMenu::drawPopup(CDrawContext* context, const CRect& frameArea) {
+  if (!popupOpen || !context) return;
+  const CRect at = getFrameRect();
+  const CPoint extent = getPopupSize(context);
+  CRect list(at.left, at.bottom, at.left + extent.x, at.bottom + extent.y);
   if (list.bottom > frameArea.bottom && at.top - list.getHeight() >= frameArea.top)
     list.offset(0, at.top - list.bottom);  // no room below: open upwards
   if (list.right > frameArea.right) list.offset(frameArea.right - list.right, 0);
   context->pushState();
   context->clipRect(frameArea);
+  drawPopupList(context, list);
+  context->popState();
+}
+
+void COptionMenu::drawPopupList(CDrawContext* context, const CRect& list) const {
+  if (!context) return;
   context->setFillColor(MakeCColor(245, 245, 245));
   context->fillRect(list);
   context->setFrameColor(kGreyCColor);
@@ -252,7 +263,6 @@ void COptionMenu::drawPopup(CDrawContext* context, const CRect& frameArea) {
     context->drawString(e->getTitle(), CRect(row.left + 18, row.top, row.right - 14, row.bottom), kLeftText);
     if (e->getSubmenu()) context->drawString("\xE2\x96\xB8", CRect(row.right - 14, row.top, row.right, row.bottom));
   }
-  context->popState();
 }
 
 bool COptionMenu::isTypeOf(const char* type) const {

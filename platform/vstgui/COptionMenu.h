@@ -93,6 +93,10 @@ class COptionMenu : public CParamDisplay {
   // Draws the open popup's list under the menu (frame coordinates), clipped to the frame; the
   // frame calls it after everything else, so snapshots show what the user sees.
   void drawPopup(CDrawContext* context, const CRect& frameArea);
+  // The popup list's size (widest title measured in context), and the list drawn into rect
+  // (a window of its own draws it at 0, 0); what drawPopup shows inside the frame.
+  CPoint getPopupSize(CDrawContext* context) const;
+  void drawPopupList(CDrawContext* context, const CRect& list) const;
   // Height of one entry of the popup list.
   static constexpr CCoord kPopupEntryHeight = 16;
   CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;

@@ -3,6 +3,7 @@
 // reference and the editor hooks, sizes and the knob mode.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -122,16 +123,17 @@ TEST_F(EditorView_, RefusesWhatItCannotShowAndIgnoresARemoveWithoutAttach) {
   view->setFrame(&frame);
   EXPECT_EQ(kResultOk, view->removed());  // a host closing a view it never opened
   EXPECT_EQ(kInvalidArgument, view->attached(nullptr, kPlatformTypeQVLOffscreen));
+  unsetenv("DISPLAY");  // an X11 window needs a display
   EXPECT_EQ(kResultFalse, view->attached(&parent, kPlatformTypeX11EmbedWindowID));
   EXPECT_EQ(kResultFalse, view->attached(&parent, nullptr));
   EXPECT_EQ(kResultFalse, view->attached(&parent, "QVLOffscreen "));
   EXPECT_TRUE(log.empty());
   EXPECT_FALSE(view->isTimerRunning());
-  for (FIDString type : {kPlatformTypeX11EmbedWindowID, kPlatformTypeNSView, kPlatformTypeHWND,
-                         kPlatformTypeHIView})
+  for (FIDString type : {kPlatformTypeNSView, kPlatformTypeHWND, kPlatformTypeHIView})
     EXPECT_EQ(kResultFalse, view->isPlatformTypeSupported(type)) << type;
   EXPECT_EQ(kResultFalse, view->isPlatformTypeSupported(nullptr));
   EXPECT_EQ(kResultOk, view->isPlatformTypeSupported(kPlatformTypeQVLOffscreen));
+  EXPECT_EQ(kResultOk, view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID));
 
   ASSERT_EQ(kResultOk, view->attached(&parent, kPlatformTypeQVLOffscreen));
   log.clear();

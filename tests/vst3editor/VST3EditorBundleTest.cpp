@@ -67,7 +67,7 @@ TEST(VST3EditorBundle, TheViewLivesAttachesAndGoesAsAHostExpects) {
     ASSERT_EQ(kResultOk, view->getSize(&size));
     EXPECT_GT(size.getWidth(), 0);
     EXPECT_GT(size.getHeight(), 0);
-    EXPECT_EQ(kResultFalse, view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID));
+    EXPECT_EQ(kResultOk, view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID));
     EXPECT_EQ(kResultOk, view->isPlatformTypeSupported(kOffscreen));
     EXPECT_EQ(kResultFalse, view->canResize());
 

@@ -264,6 +264,7 @@ TEST_F(VST3Editor, ReleasingTheViewTellsTheControllerAndBalancesItsCount) {
   // A host closing a view it never attached (as some hosts do), then attaching twice.
   EXPECT_EQ(kResultOk, v->removed());
   EXPECT_EQ(kInvalidArgument, v->attached(nullptr, kPlatformTypeQVLOffscreen));
+  unsetenv("DISPLAY");  // an X11 window needs a display
   EXPECT_EQ(kResultFalse, v->attached(&parent, kPlatformTypeX11EmbedWindowID));
   ASSERT_EQ(kResultOk, v->attached(&parent, kPlatformTypeQVLOffscreen));
   EXPECT_EQ(kResultFalse, v->attached(&parent, kPlatformTypeQVLOffscreen));

@@ -1,8 +1,10 @@
 #include "platform/vst3/sdk/vstguieditor.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/vst3/sdk/vsteditcontroller.h"
+#include "platform/vstgui/QVLX11Window.h"
 
 namespace Steinberg {
 namespace Vst {
@@ -11,6 +13,7 @@ VSTGUIEditor::VSTGUIEditor(void* controller, ViewRect* size)
     : EditorView(static_cast<EditController*>(controller), size),
       timer(new VSTGUI::CVSTGUITimer(this, 100)) {
   runLoopTimer.owner = this;
+  runLoopEvents.owner = this;
 }
 
 VSTGUIEditor::~VSTGUIEditor() {
@@ -34,13 +37,16 @@ void VSTGUIEditor::setIdleRate(int32 milliseconds) {
 }
 
 tresult VSTGUIEditor::isPlatformTypeSupported(FIDString type) {
-  if (type && std::strcmp(type, kPlatformTypeQVLOffscreen) == 0) return kResultOk;
+  if (type && (std::strcmp(type, kPlatformTypeQVLOffscreen) == 0 ||
+               std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0))
+    return kResultOk;
   return kResultFalse;
 }
 
 tresult VSTGUIEditor::attached(void* parent, FIDString type) {
   if (!parent) return kInvalidArgument;
   if (isAttached() || isPlatformTypeSupported(type) != kResultOk) return kResultFalse;
+  if (std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0) return attachX11(parent);
   try {
     startTimer();
     systemWindow = parent;
@@ -65,9 +71,91 @@ tresult VSTGUIEditor::attached(void* parent, FIDString type) {
   }
 }
 
+tresult VSTGUIEditor::attachX11(void* parent) {
+  // The editor lives only on the host's user-interface thread, so a host without a run loop
+  // gets no editor rather than a frozen one.
+  Linux::IRunLoop* loop = findRunLoop(true);
+  if (!loop) return kResultFalse;
+  VSTGUI::QVLX11Window* window =
+      VSTGUI::QVLX11Window::create(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(parent)));
+  if (!window) {
+    loop->release();
+    return kResultFalse;
+  }
+  x11Window = window;
+  tresult result = kResultFalse;
+  try {
+    startTimer();
+    if (runLoopTimer.registered) {
+      systemWindow = parent;
+      open(parent);
+      if (frame && window->show(frame) &&
+          loop->registerEventHandler(&runLoopEvents, window->getFileDescriptor()) == kResultOk) {
+        eventLoop = loop;
+        loop = nullptr;
+        runLoopEvents.registered = true;
+        const VSTGUI::CRect& size = frame->getViewSize();
+        rect.right = rect.left + static_cast<int32>(size.getWidth());
+        rect.bottom = rect.top + static_cast<int32>(size.getHeight());
+        if (plugFrame) plugFrame->resizeView(this, &rect);
+        attachedToParent();
+        return kResultOk;
+      }
+    }
+  } catch (...) {
+    result = kInternalError;
+  }
+  // Not shown: back to the detached state, the controller never heard of the view.
+  stopTimer();
+  closeX11();
+  try {
+    if (systemWindow) close();
+  } catch (...) {
+  }
+  systemWindow = nullptr;
+  if (loop) loop->release();
+  return result;
+}
+
+void VSTGUIEditor::closeX11() {
+  if (runLoopEvents.registered) {
+    runLoopEvents.registered = false;
+    Linux::IRunLoop* loop = eventLoop;
+    eventLoop = nullptr;
+    loop->unregisterEventHandler(&runLoopEvents);
+    loop->release();
+  }
+  VSTGUI::QVLX11Window* window = x11Window;
+  x11Window = nullptr;
+  delete window;
+}
+
+void VSTGUIEditor::afterX11(bool connectionOk) {
+  // The X server went away: the editor goes quietly, the host's later removed finds it gone.
+  if (!connectionOk && isAttached()) removed();
+}
+
+Linux::IRunLoop* VSTGUIEditor::findRunLoop(bool withHostContext) const {
+  Linux::IRunLoop* loop = nullptr;
+  if (plugFrame &&
+      plugFrame->queryInterface(Linux::IRunLoop::iid.toTUID(), reinterpret_cast<void**>(&loop)) ==
+          kResultOk &&
+      loop)
+    return loop;
+  loop = nullptr;
+  FUnknown* context = withHostContext && controller ? controller->getHostContext() : nullptr;
+  if (context &&
+      context->queryInterface(Linux::IRunLoop::iid.toTUID(), reinterpret_cast<void**>(&loop)) ==
+          kResultOk &&
+      loop)
+    return loop;
+  return nullptr;
+}
+
 tresult VSTGUIEditor::removed() {
   if (!isAttached()) return kResultOk;
   stopTimer();
+  closeX11();
   try {
     close();
   } catch (...) {
@@ -87,6 +175,7 @@ tresult VSTGUIEditor::onSize(ViewRect* newSize) {
       size.bottom = size.top + (static_cast<double>(rect.bottom) - rect.top);
       frame->setViewSize(size);
     }
+    if (x11Window) afterX11(x11Window->update());
     return kResultOk;
   } catch (...) {
     return kInternalError;
@@ -108,11 +197,7 @@ VSTGUI::CMessageResult VSTGUIEditor::notify(VSTGUI::CBaseObject*, const char* me
 
 void VSTGUIEditor::startTimer() {
   stopTimer();
-  Linux::IRunLoop* loop = nullptr;
-  if (plugFrame &&
-      plugFrame->queryInterface(Linux::IRunLoop::iid.toTUID(), reinterpret_cast<void**>(&loop)) ==
-          kResultOk &&
-      loop) {
+  if (Linux::IRunLoop* loop = findRunLoop(true)) {
     if (loop->registerTimer(&runLoopTimer, static_cast<Linux::TimerInterval>(idleRate)) ==
         kResultOk) {
       runLoop = loop;
@@ -150,8 +235,30 @@ void VSTGUIEditor::RunLoopTimer::onTimer() {
   if (!registered || !owner) return;
   try {
     owner->notify(owner->timer, VSTGUI::CVSTGUITimer::kMsgTimer);
+    // What the idle changed reaches the X11 window in the same tick.
+    if (owner->x11Window) owner->afterX11(owner->x11Window->update());
   } catch (...) {
     // The next firing tries again.
+  }
+}
+
+tresult VSTGUIEditor::RunLoopEvents::queryInterface(const TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  if (QVLSameIID(iid, FUnknown::iid) || QVLSameIID(iid, Linux::IEventHandler::iid)) {
+    *obj = static_cast<Linux::IEventHandler*>(this);
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+void VSTGUIEditor::RunLoopEvents::onFDIsSet(Linux::FileDescriptor) {
+  // A host may still deliver a call it had queued before the watch ended.
+  if (!registered || !owner || !owner->x11Window) return;
+  try {
+    owner->afterX11(owner->x11Window->processEvents());
+  } catch (...) {
+    // The next call tries again.
   }
 }
 
