@@ -7,6 +7,9 @@
 #   footswitch  the same, then a click on the foot switch sent through the X server: the window
 #               shows the offscreen picture of the editor after that click (the LED off), and
 #               the session saved from the host has the effect off in its state chunk
+#   shortcuts   the host's keys (ctrl+s saves, ctrl+q quits) reach the host with the pointer over
+#               the editor, as they do over the host's own parts of the window
+# The other cases send the host's keys with the pointer on the host's tool bar of the window.
 # Every run leaves its screenshots (the screen, and the plug-in window cut out of it) in
 # VG_SCREENSHOTS when set. VG_KEEP_SCRATCH=1 keeps the scratch folder; VG_KEEP_SCRATCH=DIR
 # copies it there on a failure (the host's and the server's logs, the session, the pictures).
@@ -18,7 +21,7 @@ scanner=/usr/lib/ardour7/ardour-vst3-scanner
 title="VT: Velvet Grind (by Quorvale) [VST3]"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-case $case_name in editor|footswitch) ;; *) fail "unknown case $case_name" ;; esac
+case $case_name in editor|footswitch|shortcuts) ;; *) fail "unknown case $case_name" ;; esac
 for tool in ardour ardour7-lua Xvfb xdotool xwininfo import; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
@@ -102,6 +105,9 @@ EOF
 foot=($(sed -n 's/^footswitch \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$scratch/editor.txt"))
 [ "${#foot[@]}" = 2 ] || fail "no place of the foot switch"
 foot_x=${foot[0]} foot_y=${foot[1]}
+size=($(sed -n 's/^size \([0-9]*\) \([0-9]*\)$/\1 \2/p' "$scratch/editor.txt"))
+[ "${#size[@]}" = 2 ] || fail "no size of the editor"
+editor_w=${size[0]} editor_h=${size[1]}
 if [ "$case_name" = footswitch ]; then
   "$editorpic" render "$scratch/expected-off.png" "$scratch/chunk.bin" --click-foot-switch >/dev/null ||
     fail "offscreen picture after the click"
@@ -166,35 +172,67 @@ wait_for_picture() {
 }
 wait_for_picture editor "$scratch/expected.png"
 
-# key KEYS: to the plug-in window, focused first (no window manager gives focus here).
-key() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  xdotool key --clearmodifiers "$1"
+# point X Y: the pointer there (xdotool's own --sync waits for good when it is there already).
+point() {
+  xdotool mousemove "$1" "$2"
+  for _ in $(seq 50); do
+    [ "$(xdotool getmouselocation | cut -d' ' -f1-2)" = "x:$1 y:$2" ] && return
+    sleep 0.1
+  done
+  fail "the pointer did not move to $1 $2"
 }
-
-if [ "$case_name" = footswitch ]; then
-  xdotool mousemove --sync $((found_x + foot_x)) $((found_y + foot_y)) click 1
-  wait_for_picture clicked "$scratch/expected-off.png"
+# key WHERE KEYS: keys to the plug-in window, focused first (no window manager gives focus
+# here), with the pointer on the host's tool bar at the window's top (WHERE=host) or over the
+# middle of the editor (WHERE=editor).
+key() {
+  if [ "$1" = host ]; then
+    local g
+    g=($(geometry))
+    point $((g[0] + 2)) $((g[1] + 2))
+  else
+    point $((found_x + editor_w / 2)) $((found_y + editor_h / 2))
+  fi
+  timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key --clearmodifiers "$2"
+}
+# save WHERE: ctrl+s; the session file is written anew (at most 10 s); its chunk decoded.
+save() {
+  local before saved=''
   before=$(stat -c %i.%y "$session_file")
-  key ctrl+s
-  saved=''
+  key "$1" ctrl+s
   for _ in $(seq 100); do
     [ "$(stat -c %i.%y "$session_file")" != "$before" ] && grep -q '<chunk>' "$session_file" && { saved=1; break; }
     sleep 0.1
   done
-  [ -n "$saved" ] || fail "the host did not save the session after ctrl+s"
+  [ -n "$saved" ] || fail "the host did not save the session after ctrl+s with the pointer over the $1"
   sleep 0.5  # the file is written in one go; let a rename settle
   sed -n 's:.*<chunk>\(.*\)</chunk>.*:\1:p' "$session_file" | base64 -d > "$scratch/saved-chunk.bin"
   chunk=$("$wavtool" chunk "$scratch/saved-chunk.bin") || fail "chunk: $chunk"
   echo "$chunk" >&2
-  grep -q "^Comp 32 0.000000 " <<<"$chunk" || fail "the saved state has the effect on"
-fi
+}
+
+where=host
+case $case_name in
+  footswitch)
+    point $((found_x + foot_x)) $((found_y + foot_y))
+    xdotool click 1
+    wait_for_picture clicked "$scratch/expected-off.png"
+    save host
+    grep -q "^Comp 32 0.000000 " <<<"$chunk" || fail "the saved state has the effect on"
+    ;;
+  shortcuts)
+    # With no text field of the editor focused, the host's keys are the host's, wherever the
+    # pointer is.
+    where=editor
+    save editor
+    ;;
+esac
 
 # Quit from the plug-in window: the host ends by itself (no save dialog) with exit 0.
-key ctrl+q
+key "$where" ctrl+q
 rc=0
 for _ in $(seq 150); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$ardour_pid" 2>/dev/null && { tail -20 "$scratch/ardour.log"; fail "the host still runs 15 s after ctrl+q"; }
+kill -0 "$ardour_pid" 2>/dev/null && { tail -20 "$scratch/ardour.log"; fail "the host still runs 15 s after ctrl+q with the pointer over the $where"; }
 wait "$ardour_pid" || rc=$?
 ardour_pid=''
 [ "$rc" = 0 ] || { tail -20 "$scratch/ardour.log"; fail "the host did not quit cleanly (exit $rc)"; }

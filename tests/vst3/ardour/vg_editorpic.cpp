@@ -171,16 +171,23 @@ int Find(const char* screenPath, const char* picturePath, int rx, int ry, int rw
   const int x0 = std::max(rx, 0), y0 = std::max(ry, 0);
   const int x1 = std::min(rx + rw, screen.Width()) - pw, y1 = std::min(ry + rh, screen.Height()) - ph;
   const long pixels = static_cast<long>(pw) * ph;
-  long best = whole ? pixels / 100 + 1 : pixels + 1;
+  // The fewest differing pixels below limit, each place given up at the limit; an exact place
+  // is looked for first (each place given up at its first difference).
+  long best = 0;
   int bx = -1, by = -1;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) {
-      long differing = 0;
-      for (int py = 0; py < ph && differing < best; ++py)
-        for (int px = 0; px < pw && differing < best; ++px)
-          differing += screen.Rgb(x + px, y + py) != picture.Rgb(px, py);
-      if (differing < best) best = differing, bx = x, by = y;
-    }
+  auto search = [&](long limit) {
+    best = limit;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        long differing = 0;
+        for (int py = 0; py < ph && differing < best; ++py)
+          for (int px = 0; px < pw && differing < best; ++px)
+            differing += screen.Rgb(x + px, y + py) != picture.Rgb(px, py);
+        if (differing < best) best = differing, bx = x, by = y;
+      }
+  };
+  search(1);
+  if (bx < 0) search(whole ? pixels / 100 + 1 : pixels + 1);
   if (bx < 0) {
     std::fprintf(stderr, "the picture (%dx%d) is not in the searched rectangle\n", pw, ph);
     return 1;
