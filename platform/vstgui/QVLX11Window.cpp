@@ -153,8 +153,9 @@ QVLX11Window::~QVLX11Window() {
   detach();
   cairo_device_t* device = nullptr;
   if (windowSurface) {
-    device = cairo_device_reference(cairo_surface_get_device(static_cast<cairo_surface_t*>(windowSurface)));
-    cairo_surface_destroy(static_cast<cairo_surface_t*>(windowSurface));
+    cairo_surface_t* surface = static_cast<cairo_surface_t*>(windowSurface);
+    device = cairo_device_reference(cairo_surface_get_device(surface));
+    cairo_surface_destroy(surface);
   }
   if (backBuffer) cairo_surface_destroy(static_cast<cairo_surface_t*>(backBuffer));
   // cairo keeps per-connection state: it must be done with the connection before it closes.
@@ -230,21 +231,34 @@ std::uint32_t QVLX11Window::getPopupWindow(int level) const {
 
 bool QVLX11Window::processEvents() {
   if (connectionLost()) return false;
-  // Read everything queued first, so that runs of pointer motion collapse into their last one.
-  std::vector<xcb_generic_event_t*> events;
-  while (xcb_generic_event_t* e = xcb_poll_for_event(connection)) events.push_back(e);
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    xcb_generic_event_t* e = events[i];
-    const bool motion = (e->response_type & 0x7f) == XCB_MOTION_NOTIFY;
-    const bool nextMotion =
-        i + 1 < events.size() && (events[i + 1]->response_type & 0x7f) == XCB_MOTION_NOTIFY;
-    if (!(motion && nextMotion) && frame) handleEvent(e);
-    std::free(e);
+  // Two passes: what came in while this pass waited for replies (focus, grabs, cairo's own) is
+  // handled now rather than at the next tick.
+  for (int pass = 0; pass < 2; ++pass) {
+    // Read everything queued first, so that runs of pointer motion collapse into their last one.
+    std::vector<xcb_generic_event_t*> events;
+    while (xcb_generic_event_t* e =
+               pass == 0 ? xcb_poll_for_event(connection) : xcb_poll_for_queued_event(connection))
+      events.push_back(e);
+    if (pass > 0 && events.empty()) break;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      xcb_generic_event_t* e = events[i];
+      const bool motion = (e->response_type & 0x7f) == XCB_MOTION_NOTIFY;
+      const bool nextMotion =
+          i + 1 < events.size() && (events[i + 1]->response_type & 0x7f) == XCB_MOTION_NOTIFY;
+      if (!(motion && nextMotion) && frame) handleEvent(e);
+      std::free(e);
+    }
+    if (connectionLost()) {
+      lost = true;
+      return false;
+    }
+    if (!update()) return false;
   }
-  if (connectionLost()) {
-    lost = true;
-    return false;
-  }
+  return !connectionLost();
+}
+
+bool QVLX11Window::update() {
+  if (connectionLost()) return false;
   syncSize();
   syncPopups();
   syncFocus();
@@ -252,8 +266,6 @@ bool QVLX11Window::processEvents() {
   xcb_flush(connection);
   return !connectionLost();
 }
-
-bool QVLX11Window::update() { return processEvents(); }
 
 void QVLX11Window::handleEvent(void* event) {
   xcb_generic_event_t* e = static_cast<xcb_generic_event_t*>(event);
@@ -506,7 +518,8 @@ void QVLX11Window::openPopup(COptionMenu* menu, int level, int x, int y, int fli
   // Wholly on the screen: above the menu when there is no room below, a submenu to the left of
   // its list when there is none on the right.
   if (y + p->h > screenH) y = flipAboveY >= p->h ? flipAboveY - p->h : screenH - p->h;
-  if (x + p->w > screenW) x = level > 0 && popups[0]->x >= p->w ? popups[0]->x - p->w : screenW - p->w;
+  if (x + p->w > screenW)
+    x = level > 0 && popups[0]->x >= p->w ? popups[0]->x - p->w : screenW - p->w;
   p->x = x < 0 ? 0 : x;
   p->y = y < 0 ? 0 : y;
   p->window = xcb_generate_id(connection);

@@ -43,11 +43,11 @@ class QVLX11Window {
 
   // The connection's file descriptor, to watch for reading.
   int getFileDescriptor() const { return fd; }
-  // Handles every queued event, then redraws what is invalid. False once the connection is lost
+  // Handles every queued event, then does what update does. False once the connection is lost
   // (the server went away): the owner then destroys this object.
   bool processEvents();
-  // Follows the frame (its size, its open popup, the keyboard focus) and redraws what is invalid;
-  // false once the connection is lost.
+  // Follows the frame (its size, its open popup, the keyboard focus) and redraws what is invalid,
+  // reading no events; false once the connection is lost.
   bool update();
 
   std::uint32_t getWindow() const { return window; }

@@ -282,7 +282,8 @@ bool X11Host::RunProgram(const std::vector<std::string>& argv, int ms) {
     return false;
   }
   // Let the server deliver what the program caused.
-  if (connection) std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  if (connection)
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

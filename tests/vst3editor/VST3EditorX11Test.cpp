@@ -7,17 +7,22 @@
 
 #include <cairo.h>
 #include <dirent.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/vst3/iplugview.h"
+#include "platform/vst3/sdk/vsteditcontroller.h"
+#include "platform/vst3/sdk/vstguieditor.h"
+#include "platform/vstgui/QVLX11Window.h"
 #include "platform/vstgui/QVLInput.h"
 #include "platform/vstgui/vstgui.h"
 #include "tests/vst3/host/QVLTestHost.h"
@@ -33,6 +38,7 @@ namespace {
 using namespace Steinberg;
 using namespace QVLTestHost;
 using QVLTest::X11Host;
+using QVLTest::NowMs;
 using QVLTest::Xvfb;
 
 constexpr long kFootSwitch = 0;
@@ -51,6 +57,14 @@ int OpenDescriptors() {
     closedir(d);
   }
   return n;
+}
+
+// CPU time of this process (user and system) in ms.
+double CpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // The popup list of a menu as the X11 back end draws it in its own window.
@@ -325,6 +339,22 @@ TEST_F(X11Editor, TheWindowShowsTheOffscreenPictureAlsoAfterAHostSideModelChange
   // Exact: both sides draw with the same code into the same kind of image.
   EXPECT_EQ(0, ShowsReference(child));
 
+  // Covered by another window and uncovered: the window has no background of its own, so only
+  // the redraw on Expose brings the picture back.
+  xcb_connection_t* c = host->Connection();
+  const xcb_window_t cover = xcb_generate_id(c);
+  const uint32_t values[] = {0x00ff00, 1};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, cover,
+                    xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, kHostX + 20,
+                    kHostY + 20, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_map_window(c, cover);
+  xcb_flush(c);
+  host->Run(50);
+  xcb_destroy_window(c, cover);
+  xcb_flush(c);
+  EXPECT_EQ(0, ShowsReference(child));
+
   // The host sets another pedal model (as automation would).
   for (IEditController* c : {instance->controller, reference->controller})
     c->setParamNormalized(1, 5.0 / 7.0);
@@ -382,6 +412,14 @@ TEST_F(X11Editor, AKnobDragChangesItsParameterInTheProcessor) {
   EXPECT_NE(before, ProcessorValue(kKnob));
   EXPECT_FLOAT_EQ(static_cast<float>(last), ProcessorValue(kKnob));
   EXPECT_LT(last, 0.2);
+
+  // Three wheel steps away from the user: three hundredths up, as the toolkit turns a knob.
+  ASSERT_TRUE(host->XDoTool({"mousemove", x, y, "click", "--repeat", "3", "--delay", "10", "4"}));
+  host->RunUntil([&] { return instance->controller->getParamNormalized(kKnob) > last + 0.025; },
+                 kWait);
+  EXPECT_NEAR(last + 0.03, instance->controller->getParamNormalized(kKnob), 1e-6);
+  EXPECT_FLOAT_EQ(static_cast<float>(instance->controller->getParamNormalized(kKnob)),
+                  ProcessorValue(kKnob));
 }
 
 TEST_F(X11Editor, TheSaveViewTakesATypedNameAndThePresetMenuPopsUpWhole) {
@@ -396,6 +434,12 @@ TEST_F(X11Editor, TheSaveViewTakesATypedNameAndThePresetMenuPopsUpWhole) {
       EXPECT_NE(std::string::npos, m.Binary("CQVLSetPresetAsSaveAs").find("My Tone"));
     }
   EXPECT_EQ(0, ShowsReference(child));
+  // The editor took the keyboard for the name only: the host has it back.
+  xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(
+      host->Connection(), xcb_get_input_focus(host->Connection()), nullptr);
+  ASSERT_NE(nullptr, focus);
+  EXPECT_NE(child, focus->focus);
+  std::free(focus);
 
   // The preset menu: eight factory presets, a separator, the user preset; below the menu, far
   // past the editor's bottom edge, and drawn as the menu draws its list.
@@ -502,8 +546,8 @@ TEST_F(X11Editor, BadWindowsDisplaysAndHostsAreRefusedWithNothingLeft) {
   ASSERT_TRUE(noLoop.Ok());
   const int descriptors = OpenDescriptors();
   EXPECT_EQ(kInvalidArgument, v->attached(nullptr, kPlatformTypeX11EmbedWindowID));
-  EXPECT_EQ(kResultFalse,
-            v->attached(reinterpret_cast<void*>(uintptr_t{0x3fffff}), kPlatformTypeX11EmbedWindowID));
+  void* noSuchWindow = reinterpret_cast<void*>(uintptr_t{0x3fffff});
+  EXPECT_EQ(kResultFalse, v->attached(noSuchWindow, kPlatformTypeX11EmbedWindowID));
   unsetenv("DISPLAY");
   EXPECT_EQ(kResultFalse, v->attached(host->Parent(), kPlatformTypeX11EmbedWindowID));
   setenv("DISPLAY", ":32767", 1);  // no server there
@@ -577,6 +621,153 @@ TEST_F(X11Editor, TwoInstancesShowAndAnswerAtOnce) {
   Detach(v2);
   EXPECT_EQ(0u, otherHost.HandlerCount());
   EXPECT_EQ(1u, host->HandlerCount());
+}
+
+// A host that destroys its window before it removes the view: the editor's requests on the
+// window that went with it come back as X errors, which are dropped; the host keeps running.
+TEST_F(X11Editor, TheHostWindowGoingFirstGivesOnlyXErrors) {
+  xcb_window_t child = 0;
+  IPlugView* v = Attach(*host, *instance, &child);
+  ASSERT_NE(nullptr, v);
+  xcb_destroy_window(host->Connection(), host->Window());
+  xcb_flush(host->Connection());
+  X11Host::Geometry g;
+  ASSERT_TRUE(host->RunUntil([&] { return !host->Query(child, &g); }, kWait));
+  instance->controller->setParamNormalized(1, 4.0 / 7.0);  // redraws into a window that is gone
+  host->Run(300);
+  EXPECT_EQ(1u, host->HandlerCount());  // still attached: the connection itself is fine
+  Detach(v);
+  EXPECT_EQ(0u, host->HandlerCount());
+  EXPECT_EQ(0u, host->TimerCount());
+  // A new window of the host gets a working editor again.
+  host = std::make_unique<X11Host>(gServer->Display(), kHostX, kHostY, 400, 500);
+  ASSERT_TRUE(host->Ok());
+  ASSERT_NE(nullptr, Attach(*host, *instance, &child));
+  reference->controller->setParamNormalized(1, 4.0 / 7.0);
+  referenceFrame.advance(250);
+  EXPECT_EQ(0, ShowsReference(child));
+}
+
+// A plain toolkit editor of 120 x 80 (the view base alone, no product editor).
+class PlainEditor : public Vst::VSTGUIEditor {
+ public:
+  explicit PlainEditor(Vst::EditController* c) : VSTGUIEditor(static_cast<void*>(c)) {}
+  ~PlainEditor() override {
+    if (isAttached()) removed();
+  }
+  bool open(void* parent) override {
+    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 120, 80), parent, this);
+    frame->setBackgroundColor(VSTGUI::MakeCColor(200, 40, 40));
+    return true;
+  }
+  void close() override {
+    if (frame) frame->forget();
+    frame = nullptr;
+  }
+};
+
+// A host whose plug frame offers no run loop but whose host context does: the view uses that.
+TEST_F(X11Editor, ARunLoopOfferedOnlyByTheHostContextServesToo) {
+  X11Host frameOnly(gServer->Display(), 500, 30, 200, 340, false);
+  ASSERT_TRUE(frameOnly.Ok());
+  auto* controller = new Vst::EditController;
+  ASSERT_EQ(kResultOk, controller->initialize(static_cast<IPlugFrame*>(host.get())));
+  auto* view = new PlainEditor(controller);
+  view->setFrame(&frameOnly);
+  ASSERT_EQ(kResultOk, view->attached(frameOnly.Parent(), kPlatformTypeX11EmbedWindowID));
+  EXPECT_EQ(1u, host->HandlerCount());
+  EXPECT_EQ(1u, host->TimerCount());
+  EXPECT_EQ(0u, frameOnly.HandlerCount());
+  X11Host::Geometry g;
+  EXPECT_TRUE(host->RunUntil(
+      [&] {
+        const std::vector<xcb_window_t> c = frameOnly.Children(frameOnly.Window());
+        return c.size() == 1 && frameOnly.Query(c[0], &g) && g.mapped &&
+               frameOnly.Pixels(c[0], 1, 1) == std::vector<uint32_t>{0xc82828};
+      },
+      kWait));
+  EXPECT_EQ(120, g.width);
+  EXPECT_EQ(80, g.height);
+  EXPECT_EQ(kResultOk, view->removed());
+  EXPECT_EQ(0u, host->HandlerCount());
+  EXPECT_EQ(0u, host->TimerCount());
+  view->release();
+  controller->terminate();
+  controller->release();
+}
+
+// The same editor linked into this program (so its back end can be asked) in the host window:
+// an idle editor draws nothing, a drag redraws only the knob, once per event or tick at most.
+TEST_F(X11Editor, AnIdleEditorDrawsNothingAndADragOnlyItsKnob) {
+  reference->controller->setParamNormalized(1, 2.0 / 7.0);  // a pedal with a third knob
+  IPlugView* v = reference->controller->createView("editor");
+  ASSERT_NE(nullptr, v);
+  views.push_back(v);
+  v->setFrame(host.get());
+  ASSERT_EQ(kResultOk, v->attached(host->Parent(), kPlatformTypeX11EmbedWindowID));
+  VSTGUI::QVLX11Window* window = dynamic_cast<Vst::VSTGUIEditor*>(v)->getX11Window();
+  ASSERT_NE(nullptr, window);
+  host->Run(300);
+  const uint64_t settled = window->getDrawCount();
+  host->Run(1000);  // ten ticks
+  EXPECT_EQ(settled, window->getDrawCount());
+
+  const VSTGUI::CRect knob = VSTGUI::QVLGetFrameRect(Control(kKnob));
+  const VSTGUI::CPoint c = VSTGUI::QVLGetFrameCenter(Control(kKnob));
+  std::vector<std::string> drag{"mousemove", std::to_string(kHostX + static_cast<int>(c.x)),
+                                std::to_string(kHostY + static_cast<int>(c.y)), "mousedown", "1"};
+  const int moves = 20;
+  for (int i = 1; i <= moves; ++i) {
+    drag.insert(drag.end(), {"mousemove", std::to_string(kHostX + static_cast<int>(c.x) - 20),
+                             std::to_string(kHostY + static_cast<int>(c.y) + 15 - 2 * i), "sleep",
+                             "0.01"});
+  }
+  drag.insert(drag.end(), {"mouseup", "1"});
+  const uint64_t start = NowMs();
+  const uint64_t before = window->getDrawCount();
+  const uint64_t pixelsBefore = window->getDrawnPixels();
+  ASSERT_TRUE(host->XDoTool(drag));
+  host->Run(150);
+  const uint64_t draws = window->getDrawCount() - before;
+  const uint64_t pixels = window->getDrawnPixels() - pixelsBefore;
+  const uint64_t ticks = (NowMs() - start) / 100 + 1;
+  EXPECT_GT(draws, 0u);
+  EXPECT_LE(draws, static_cast<uint64_t>(moves + 2) + ticks);
+  EXPECT_LE(pixels, draws * static_cast<uint64_t>(knob.getWidth() * knob.getHeight()));
+  std::printf("drag: %llu draws, %llu pixels (knob %g x %g)\n",
+              static_cast<unsigned long long>(draws), static_cast<unsigned long long>(pixels),
+              knob.getWidth(), knob.getHeight());
+}
+
+// The cost figures (not run by default: ~25 s): the CPU time of this process, the host with the
+// bundle's editor attached, over 10 s idle and over a 10 s knob drag.
+TEST_F(X11Editor, DISABLED_CostOfAnIdleAndADraggedEditor) {
+  xcb_window_t child = 0;
+  ASSERT_NE(nullptr, Attach(*host, *instance, &child));
+  for (IEditController* ctl : {instance->controller, reference->controller})
+    ctl->setParamNormalized(1, 2.0 / 7.0);
+  referenceFrame.advance(250);
+  host->Run(500);
+  double cpu = CpuMs();
+  uint64_t wall = NowMs();
+  host->Run(10000);
+  const double idle = (CpuMs() - cpu) / static_cast<double>(NowMs() - wall) * 100.0;
+  const VSTGUI::CPoint c = OnScreen(kKnob);
+  std::vector<std::string> drag{"mousemove", std::to_string(static_cast<int>(c.x)),
+                                std::to_string(static_cast<int>(c.y)), "mousedown", "1"};
+  for (int i = 0; i < 500; ++i) {
+    const double a = i * 0.05;
+    drag.insert(drag.end(), {"mousemove", std::to_string(static_cast<int>(c.x + 25 * std::sin(a))),
+                             std::to_string(static_cast<int>(c.y - 25 * std::cos(a))), "sleep",
+                             "0.02"});
+  }
+  drag.insert(drag.end(), {"mouseup", "1"});
+  cpu = CpuMs();
+  wall = NowMs();
+  ASSERT_TRUE(host->XDoTool(drag, 60000));
+  const double dragged = (CpuMs() - cpu) / static_cast<double>(NowMs() - wall) * 100.0;
+  std::printf("host process CPU: idle %.3f %% of a core, knob drag %.2f %% of a core (%llu ms)\n",
+              idle, dragged, static_cast<unsigned long long>(NowMs() - wall));
 }
 
 // Its own server, killed while the editor shows: the view goes quietly, the audio side keeps

@@ -76,8 +76,8 @@ tresult VSTGUIEditor::attachX11(void* parent) {
   // gets no editor rather than a frozen one.
   Linux::IRunLoop* loop = findRunLoop(true);
   if (!loop) return kResultFalse;
-  VSTGUI::QVLX11Window* window =
-      VSTGUI::QVLX11Window::create(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(parent)));
+  const auto parentWindow = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(parent));
+  VSTGUI::QVLX11Window* window = VSTGUI::QVLX11Window::create(parentWindow);
   if (!window) {
     loop->release();
     return kResultFalse;
@@ -175,7 +175,9 @@ tresult VSTGUIEditor::onSize(ViewRect* newSize) {
       size.bottom = size.top + (static_cast<double>(rect.bottom) - rect.top);
       frame->setViewSize(size);
     }
-    if (x11Window) afterX11(x11Window->update());
+    // The window follows at once; a lost connection is left to the next event or tick, so that
+    // a resize inside attached never detaches the view half-way.
+    if (x11Window) x11Window->update();
     return kResultOk;
   } catch (...) {
     return kInternalError;
@@ -235,8 +237,8 @@ void VSTGUIEditor::RunLoopTimer::onTimer() {
   if (!registered || !owner) return;
   try {
     owner->notify(owner->timer, VSTGUI::CVSTGUITimer::kMsgTimer);
-    // What the idle changed reaches the X11 window in the same tick.
-    if (owner->x11Window) owner->afterX11(owner->x11Window->update());
+    // What the idle changed reaches the X11 window in the same tick (with any queued events).
+    if (owner->x11Window) owner->afterX11(owner->x11Window->processEvents());
   } catch (...) {
     // The next firing tries again.
   }
