@@ -22,7 +22,7 @@ title="VT: Velvet Grind (by Quorvale) [VST3]"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 case $case_name in editor|footswitch|shortcuts) ;; *) fail "unknown case $case_name" ;; esac
-for tool in ardour ardour7-lua Xvfb xdotool xwininfo import; do
+for tool in ardour ardour7-lua Xvfb xdotool xwininfo import convert; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
 [ -x "$scanner" ] || fail "$scanner is missing (scripts/setup.sh installs ardour)"
@@ -154,14 +154,15 @@ grab() {  # grab NAME: the whole screen to NAME.png, the plug-in window cut out 
 # exactly (the host draws its own parts of the window as it starts up; at most 15 s). Sets
 # found_x, found_y (screen) and prints the last comparison.
 wait_for_picture() {
-  local line g
-  for _ in $(seq 30); do
+  local line g until=$((SECONDS + 15))
+  while :; do
     g=($(geometry))
     grab "$1"
     line=$("$editorpic" find "$scratch/$1.png" "$2" "${g[@]}") || line="not found"
     case $line in *" differing 0 of "*) break ;; esac
     kill -0 "$ardour_pid" 2>/dev/null || { tail -20 "$scratch/ardour.log"; fail "the host ended"; }
-    sleep 0.5
+    [ "$SECONDS" -lt "$until" ] || break
+    sleep 0.3
   done
   echo "$1: window ${g[*]}, picture $line" >&2
   case $line in
