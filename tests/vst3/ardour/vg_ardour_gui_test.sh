@@ -7,6 +7,8 @@
 #   footswitch  the same, then a click on the foot switch sent through the X server: the window
 #               shows the offscreen picture of the editor after that click (the LED off), and
 #               the session saved from the host has the effect off in its state chunk
+#   model3      as editor, for a session saved with Model 3 (Over Drive) and its three knobs
+#               turned: the editor at load shows the restored state
 #   shortcuts   the host's keys (ctrl+s saves, ctrl+q quits) reach the host with the pointer over
 #               the editor, as they do over the host's own parts of the window
 # The other cases send the host's keys with the pointer on the host's tool bar of the window.
@@ -21,7 +23,7 @@ scanner=/usr/lib/ardour7/ardour-vst3-scanner
 title="VT: Velvet Grind (by Quorvale) [VST3]"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-case $case_name in editor|footswitch|shortcuts) ;; *) fail "unknown case $case_name" ;; esac
+case $case_name in editor|footswitch|shortcuts|model3) ;; *) fail "unknown case $case_name" ;; esac
 for tool in ardour ardour7-lua Xvfb xdotool xwininfo import convert; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
 done
@@ -63,8 +65,15 @@ find "$VST3_PATH" -exec touch -d '-1 minute' {} +
 scan_log=$(LD_LIBRARY_PATH=/usr/lib/ardour7 timeout -k 5 60 "$scanner" -f -v "$VST3_PATH/VelvetGrindVST3.vst3" 2>&1) || true
 grep -q "Found Plugin: Velvet Grind$" <<<"$scan_log" || { echo "$scan_log"; fail "scanner did not find the plug-in"; }
 
+# Settings: Ardour parameter index=plain value; the state chunk's control values they give.
+params=()
+comp="1.000000 0.000000 0.425000 1.000000 0.816000 0.180000 0.618000 0.325000"
+if [ "$case_name" = model3 ]; then
+  params=(1=3 2=70 3=50 4=30)
+  comp="1.000000 0.428571 0.700000 0.500000 0.300000 0.180000 0.618000 0.325000"
+fi
 sess=$scratch/sess
-session_log=$(timeout -k 5 60 ardour7-lua "$here/vg_gui_session.lua" "$sess" sess 2>&1) || true
+session_log=$(timeout -k 5 60 ardour7-lua "$here/vg_gui_session.lua" "$sess" sess "${params[@]}" 2>&1) || true
 grep -q "^VG-OK" <<<"$session_log" || { echo "$session_log" | grep -v '^$' | tail -20; fail "session"; }
 ids=($(sed -n 's/^VG-IDS \([0-9]*\) \([0-9]*\)$/\1 \2/p' <<<"$session_log"))
 [ "${#ids[@]}" = 2 ] || fail "no route and processor IDs"
@@ -79,6 +88,8 @@ perl -0pi -e 's/\n\s*<EngineHints [^>]*\/>//;
 grep -q "<Window name=\"P-$route-$processor\"" "$session_file" || fail "window entry not added"
 grep -q '<EngineHints' "$session_file" && fail "engine hints left in the session"
 sed -n 's:.*<chunk>\(.*\)</chunk>.*:\1:p' "$session_file" | base64 -d > "$scratch/chunk.bin"
+chunk=$("$wavtool" chunk "$scratch/chunk.bin") || fail "chunk: $chunk"
+grep -qx "Comp 32 $comp" <<<"$chunk" || { echo "$chunk"; fail "the session's state is not the one set"; }
 
 # No first-run wizard (.a7), the dummy backend started without the audio set-up dialog.
 : > "$XDG_CONFIG_HOME/ardour7/.a7"

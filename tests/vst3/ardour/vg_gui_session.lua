@@ -1,7 +1,7 @@
--- Headless session for the GUI rows: a stereo track with the plug-in at index 0, nothing
--- recorded, saved; prints "VG-IDS <route id> <processor id>" (the host names the plug-in's
--- window after them) and "VG-OK".
--- Arguments: session folder, session name.
+-- Headless session for the GUI rows: a stereo track with the plug-in at index 0, parameters
+-- set in plain values, nothing recorded, saved; prints "VG-IDS <route id> <processor id>" (the
+-- host names the plug-in's window after them) and "VG-OK".
+-- Arguments: session folder, session name, then pairs "index=value".
 local dir, name = arg[1], arg[2]
 local function fail(msg) print("VG-FAIL: " .. msg); os.exit(1) end
 
@@ -20,6 +20,15 @@ if not track then fail("no track") end
 local plugin = ARDOUR.LuaAPI.new_plugin(s, "Velvet Grind", ARDOUR.PluginType.VST3, "")
 if plugin:isnil() then fail("plug-in not found") end
 if not track:add_processor_by_index(plugin, 0, nil, true) then fail("add_processor") end
+for i = 3, #arg do
+  local index, value = string.match(arg[i], "^(%d+)=([-%d%.]+)$")
+  index, value = tonumber(index), tonumber(value)
+  if not ARDOUR.LuaAPI.set_processor_param(plugin, index, value) then
+    fail("set_processor_param " .. arg[i])
+  end
+end
+-- The plug-in takes the values in its next process calls, and its state then holds them.
+ARDOUR.LuaAPI.usleep(300000)
 print("VG-IDS " .. track:to_stateful():id():to_s() .. " " .. plugin:to_stateful():id():to_s())
 s:save_state("", false, false, false, false, false)
 close_session()
