@@ -213,11 +213,11 @@ save() {
   before=$(stat -c %i.%y "$session_file")
   key "$1" ctrl+s
   for _ in $(seq 100); do
-    [ "$(stat -c %i.%y "$session_file")" != "$before" ] && grep -q '<chunk>' "$session_file" && { saved=1; break; }
+    [ "$(stat -c %i.%y "$session_file")" != "$before" ] && tail -c 20 "$session_file" | grep -q '</Session>' &&
+      { saved=1; break; }
     sleep 0.1
   done
   [ -n "$saved" ] || fail "the host did not save the session after ctrl+s with the pointer over the $1"
-  sleep 0.5  # the file is written in one go; let a rename settle
   sed -n 's:.*<chunk>\(.*\)</chunk>.*:\1:p' "$session_file" | base64 -d > "$scratch/saved-chunk.bin"
   chunk=$("$wavtool" chunk "$scratch/saved-chunk.bin") || fail "chunk: $chunk"
   echo "$chunk" >&2
