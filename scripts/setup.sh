@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build pkg-config git
           libgtest-dev libgmock-dev libbenchmark-dev
           libpugixml-dev libsndfile1-dev libcairo2-dev libboost-dev
           libfontconfig-dev fonts-dejavu-core
-          xvfb xdotool x11-utils libxcb1-dev
+          xvfb xdotool x11-utils libxcb1-dev imagemagick
           ardour)
 
 missing=()
