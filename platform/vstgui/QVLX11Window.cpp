@@ -14,10 +14,13 @@ namespace VSTGUI {
 
 namespace {
 
+// The editor's window takes keys only while one of its text fields edits (kChildTypingEvents):
+// otherwise a key pressed with the pointer over it goes on to the host's window, so the host's
+// shortcuts work there as everywhere else in the host.
 constexpr std::uint32_t kChildEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                        XCB_EVENT_MASK_BUTTON_RELEASE |
-                                       XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_KEY_PRESS |
-                                       XCB_EVENT_MASK_FOCUS_CHANGE;
+                                       XCB_EVENT_MASK_BUTTON_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE;
+constexpr std::uint32_t kChildTypingEvents = kChildEvents | XCB_EVENT_MASK_KEY_PRESS;
 constexpr std::uint32_t kPopupEvents =
     XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
     XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS;
@@ -164,8 +167,9 @@ QVLX11Window::~QVLX11Window() {
     cairo_device_destroy(device);
   }
   if (window && !connectionLost()) {
+    // A round trip, so the window is gone for every client once this returns.
     xcb_destroy_window(connection, window);
-    xcb_flush(connection);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   }
   xcb_disconnect(connection);
 }
@@ -631,8 +635,12 @@ void QVLX11Window::syncFocus() {
     focusBefore = f ? f->focus : XCB_NONE;
     std::free(f);
     if (focusBefore == window) focusBefore = parent;
+    const std::uint32_t typing[] = {kChildTypingEvents};
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, typing);
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
   } else {
+    const std::uint32_t events[] = {kChildEvents};
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, events);
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, focusBefore, XCB_CURRENT_TIME);
   }
   hasFocus = wanted;
