@@ -38,14 +38,14 @@ function(vg_flavoured_library base)
 endfunction()
 
 # vg_test(<target> SOURCES s... LIBS l... [PREFIX p] [FLAVOUR f] [MAIN] [DEFINES d...]
-#         [DEPENDS t...] [ENVIRONMENT v=x...])
+#         [DEPENDS t...] [ENVIRONMENT v=x...] [TIMEOUT s])
 # One GoogleTest binary, registered with CTest (test names get a "<p>." prefix). MAIN links
 # GoogleTest's own main (a binary without it brings its own); DEFINES are private compile
 # definitions, DEPENDS targets built first (bundles, programs the tests run), ENVIRONMENT set for
-# every test of the binary.
+# every test of the binary, TIMEOUT (seconds) for each of its tests.
 function(vg_test target)
-  cmake_parse_arguments(A "MAIN" "PREFIX;FLAVOUR" "SOURCES;LIBS;DEFINES;DEPENDS;ENVIRONMENT"
-                        ${ARGN})
+  cmake_parse_arguments(A "MAIN" "PREFIX;FLAVOUR;TIMEOUT"
+                        "SOURCES;LIBS;DEFINES;DEPENDS;ENVIRONMENT" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   if(A_FLAVOUR)
     vg_set_flavour(${target} ${A_FLAVOUR})
@@ -65,7 +65,13 @@ function(vg_test target)
   endif()
   set(properties)
   if(A_ENVIRONMENT)
-    set(properties PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+    list(APPEND properties ENVIRONMENT "${A_ENVIRONMENT}")
+  endif()
+  if(A_TIMEOUT)
+    list(APPEND properties TIMEOUT ${A_TIMEOUT})
+  endif()
+  if(properties)
+    set(properties PROPERTIES ${properties})
   endif()
   gtest_discover_tests(${target} TEST_PREFIX "${A_PREFIX}." DISCOVERY_MODE PRE_TEST ${properties})
 endfunction()

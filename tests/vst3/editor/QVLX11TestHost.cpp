@@ -1,4 +1,4 @@
-#include "tests/vst3editor/QVLX11TestHost.h"
+#include "tests/vst3/editor/QVLX11TestHost.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "platform/vstgui/vstgui.h"
+#include "tests/QVLTestHelpers.h"
 
 namespace {
 
 std::string ScratchFolder() {
-  std::string pattern = ::testing::TempDir() + "vg-resources-XXXXXX";
-  return mkdtemp(pattern.data()) ? pattern : std::string();
+  return qvltest::MakeTemporaryFolder("vg-resources");
 }
 
 void WritePNG(const std::string& path, int width, int height) {

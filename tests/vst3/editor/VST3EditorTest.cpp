@@ -16,8 +16,9 @@
 #include "platform/vst3/sdk/pluginfactory.h"
 #include "platform/vstgui/QVLInput.h"
 #include "platform/vstgui/vstgui.h"
+#include "tests/QVLTestHelpers.h"
 #include "tests/vst3/host/QVLTestHost.h"
-#include "tests/vst3editor/QVLTestPlugFrame.h"
+#include "tests/vst3/editor/QVLTestPlugFrame.h"
 #include "vst3/CQVLFretForgeEditController.h"
 #include "vst3/CQVLFretForgeGUIEditorVST3.h"
 #include "vst3/CQVLFretForgeVST3.h"
@@ -66,9 +67,8 @@ class ProbingHandler : public ComponentHandler {
 class VST3Editor : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vg-vst3-editor-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    scratch = pattern;
+    scratch = qvltest::MakeTemporaryFolder("vg-vst3-editor");
+    ASSERT_FALSE(scratch.empty());
     setenv("VG_PRESET_DIR", scratch.c_str(), 1);
     QVLRunLoopUseManualClock(0.0);
     factory = GetPluginFactory();

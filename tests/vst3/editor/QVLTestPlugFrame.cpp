@@ -1,4 +1,4 @@
-#include "tests/vst3editor/QVLTestPlugFrame.h"
+#include "tests/vst3/editor/QVLTestPlugFrame.h"
 
 namespace QVLTest {
 

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/vst3/iplugview.h"
+#include "tests/QVLTestHelpers.h"
 #include "tests/vst3/host/QVLTestHost.h"
-#include "tests/vst3editor/QVLTestPlugFrame.h"
+#include "tests/vst3/editor/QVLTestPlugFrame.h"
 #include "vst3/QVLFretForgeVST3IDs.h"
 
 namespace {
@@ -30,8 +31,7 @@ uint32 CountOf(FUnknown* object) {
 }
 
 std::string Scratch() {
-  std::string pattern = (fs::temp_directory_path() / "vg-vst3-bundle-XXXXXX").string();
-  return mkdtemp(pattern.data()) ? pattern : std::string();
+  return qvltest::MakeTemporaryFolder("vg-vst3-bundle");
 }
 
 TEST(VST3EditorBundle, CarriesEveryBitmapOfTheEditor) {
@@ -48,9 +48,9 @@ TEST(VST3EditorBundle, CarriesEveryBitmapOfTheEditor) {
 }
 
 TEST(VST3EditorBundle, TheViewLivesAttachesAndGoesAsAHostExpects) {
-  char pattern[] = "/tmp/vg-vst3-editor-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(pattern));
-  setenv("VG_PRESET_DIR", pattern, 1);
+  const std::string folder = qvltest::MakeTemporaryFolder("vg-vst3-editor");
+  ASSERT_FALSE(folder.empty());
+  setenv("VG_PRESET_DIR", folder.c_str(), 1);
   {
     Module module(BundlePath());
     ASSERT_TRUE(module.Ok()) << module.Error();
@@ -102,7 +102,7 @@ TEST(VST3EditorBundle, TheViewLivesAttachesAndGoesAsAHostExpects) {
     for (Vst::ParamID id = 0; id < 8; ++id) instance.controller->setParamNormalized(id, 0.5);
   }
   std::error_code ignored;
-  fs::remove_all(pattern, ignored);
+  fs::remove_all(folder, ignored);
 }
 
 TEST(VST3EditorBundle, TheModuleReadsItsArtworkFromItsOwnBundle) {

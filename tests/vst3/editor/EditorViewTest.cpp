@@ -11,7 +11,7 @@
 #include "platform/vst3/sdk/vsteditcontroller.h"
 #include "platform/vst3/sdk/vstguieditor.h"
 #include "platform/vstgui/vstgui.h"
-#include "tests/vst3editor/QVLTestPlugFrame.h"
+#include "tests/vst3/editor/QVLTestPlugFrame.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;

@@ -25,9 +25,10 @@
 #include "platform/vstgui/QVLX11Window.h"
 #include "platform/vstgui/QVLInput.h"
 #include "platform/vstgui/vstgui.h"
+#include "tests/QVLTestHelpers.h"
 #include "tests/vst3/host/QVLTestHost.h"
-#include "tests/vst3editor/QVLTestPlugFrame.h"
-#include "tests/vst3editor/QVLX11TestHost.h"
+#include "tests/vst3/editor/QVLTestPlugFrame.h"
+#include "tests/vst3/editor/QVLX11TestHost.h"
 #include "vst3/CQVLFretForgeGUIEditorVST3.h"
 #include "vst3/QVLFretForgeVST3IDs.h"
 
@@ -137,9 +138,8 @@ class X11Editor : public ::testing::Test {
       if (std::getenv("CI")) FAIL() << gServer->Error();
       GTEST_SKIP() << gServer->Error();
     }
-    char pattern[] = "/tmp/vg-vst3-x11-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    scratch = pattern;
+    scratch = qvltest::MakeTemporaryFolder("vg-vst3-x11");
+    ASSERT_FALSE(scratch.empty());
     setenv("VG_PRESET_DIR", scratch.c_str(), 1);
     setenv("DISPLAY", gServer->Display().c_str(), 1);
     module = std::make_unique<Module>(BundlePath());
@@ -773,9 +773,9 @@ TEST_F(X11Editor, DISABLED_CostOfAnIdleAndADraggedEditor) {
 // Its own server, killed while the editor shows: the view goes quietly, the audio side keeps
 // working and the host's later removed and release are fine.
 TEST(X11EditorServer, AServerKilledWhileAttachedDetachesTheEditorQuietly) {
-  char pattern[] = "/tmp/vg-vst3-x11-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(pattern));
-  setenv("VG_PRESET_DIR", pattern, 1);
+  const std::string folder = qvltest::MakeTemporaryFolder("vg-vst3-x11");
+  ASSERT_FALSE(folder.empty());
+  setenv("VG_PRESET_DIR", folder.c_str(), 1);
   Xvfb server;
   if (!server.Ok()) {
     if (std::getenv("CI")) FAIL() << server.Error();
@@ -813,7 +813,7 @@ TEST(X11EditorServer, AServerKilledWhileAttachedDetachesTheEditorQuietly) {
     v->release();
     EXPECT_EQ(1u, host.references);
   }
-  std::system((std::string("rm -rf '") + pattern + "'").c_str());
+  std::system((std::string("rm -rf '") + folder + "'").c_str());
 }
 
 }  // namespace
