@@ -28,7 +28,7 @@
 #include "platform/vstgui/QVLInput.h"
 #include "platform/vstgui/vstgui.h"
 #include "tests/vst3/host/QVLTestHost.h"
-#include "tests/vst3editor/QVLTestPlugFrame.h"
+#include "tests/vst3/editor/QVLTestPlugFrame.h"
 #include "vst3/CQVLFretForgeGUIEditorVST3.h"
 #include "vst3/QVLFretForgeVST3IDs.h"
 

@@ -37,7 +37,7 @@ class Xvfb {
 };
 
 // A top-level window on the display and the host's side of an editor view in it.
-class X11Host : public Steinberg::IPlugFrame, public Steinberg::Linux::IRunLoop {
+class X11Host final : public Steinberg::IPlugFrame, public Steinberg::Linux::IRunLoop {
  public:
   // withRunLoop false: the frame answers no IRunLoop.
   X11Host(const std::string& display, int x, int y, int width, int height,

@@ -43,7 +43,6 @@ using QVLTest::NowMs;
 using QVLTest::Xvfb;
 
 constexpr long kFootSwitch = 0;
-constexpr long kModelMenu = 1;
 constexpr long kKnob = 4;
 constexpr long kPresetMenu = 12;
 constexpr long kSaveMenu = 13;
