@@ -5,8 +5,8 @@
 #                  everything, every test
 #   build/tsan     ThreadSanitizer at -O1: only the test binaries with a source file named
 #                  *Concurrency* (cmake target vg_concurrency_tests), tests named *Concurrency*
-# On a 15-core machine from a fresh clone: about 1 min for the Release build and tests, 3 min
-# for the sanitizer build and tests, 1 min for the thread-sanitizer tree (5 min in all).
+# On a quiet 15-core machine from a fresh clone: about 50 s for the Release build and tests,
+# 80 s for the sanitizer build and tests, 30 s for the thread-sanitizer tree (2.5 min in all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 VG_SETUP_NO_BUILD=1 bash scripts/setup.sh
