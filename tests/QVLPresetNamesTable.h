@@ -263,4 +263,18 @@ inline void QVLRunStoredTaggedName(const QVLPresetBindingMaker& make,
       << "with its values";
 }
 
+// The two runs above for a binding whose fresh instances need no arguments, each new folder one
+// of QVLPresetSubfolders.
+template <class Binding>
+void QVLRunPresetNameTableInSubfolders() {
+  QVLPresetSubfolders folders;
+  QVLRunPresetNameTable([] { return std::make_unique<Binding>(); }, [&] { folders.Next(); });
+}
+
+template <class Binding>
+void QVLRunStoredTaggedNameInSubfolders() {
+  QVLPresetSubfolders folders;
+  QVLRunStoredTaggedName([] { return std::make_unique<Binding>(); }, [&] { folders.Next(); });
+}
+
 }  // namespace qvltest

@@ -67,15 +67,11 @@ class AUPresetBinding final : public qvltest::QVLPresetBinding {
 };
 
 TEST(AUPresetNames, EveryListedEntryLoadsItsOwnValuesWhateverTheNames) {
-  qvltest::QVLPresetSubfolders folders;
-  qvltest::QVLRunPresetNameTable([] { return std::make_unique<AUPresetBinding>(); },
-                                 [&] { folders.Next(); });
+  qvltest::QVLRunPresetNameTableInSubfolders<AUPresetBinding>();
 }
 
 TEST(AUPresetNames, AStoredNameHoldingTheListTagIsNotListedAndStaysStored) {
-  qvltest::QVLPresetSubfolders folders;
-  qvltest::QVLRunStoredTaggedName([] { return std::make_unique<AUPresetBinding>(); },
-                                  [&] { folders.Next(); });
+  qvltest::QVLRunStoredTaggedNameInSubfolders<AUPresetBinding>();
 }
 
 }  // namespace

@@ -72,15 +72,11 @@ class LocalPresetBinding final : public qvltest::QVLPresetBinding {
 };
 
 TEST(PedalEditorPresetNames, EveryListedEntryLoadsItsOwnValuesWhateverTheNames) {
-  qvltest::QVLPresetSubfolders folders;
-  qvltest::QVLRunPresetNameTable([] { return std::make_unique<LocalPresetBinding>(); },
-                                 [&] { folders.Next(); });
+  qvltest::QVLRunPresetNameTableInSubfolders<LocalPresetBinding>();
 }
 
 TEST(PedalEditorPresetNames, AStoredNameHoldingTheListTagIsNotListedAndStaysStored) {
-  qvltest::QVLPresetSubfolders folders;
-  qvltest::QVLRunStoredTaggedName([] { return std::make_unique<LocalPresetBinding>(); },
-                                  [&] { folders.Next(); });
+  qvltest::QVLRunStoredTaggedNameInSubfolders<LocalPresetBinding>();
 }
 
 }  // namespace

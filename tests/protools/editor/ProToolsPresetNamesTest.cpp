@@ -85,11 +85,7 @@ TEST(ProToolsPresetNames, EveryListedEntryLoadsItsOwnValuesWhateverTheNames) {
 
 TEST(ProToolsPresetNames, AStoredNameHoldingTheListTagIsNotListedAndStaysStored) {
   QVLRunLoopUseManualClock(1000.0);
-  {
-    qvltest::QVLPresetSubfolders folders;
-    qvltest::QVLRunStoredTaggedName([] { return std::make_unique<PTPresetBinding>(); },
-                                    [&] { folders.Next(); });
-  }
+  qvltest::QVLRunStoredTaggedNameInSubfolders<PTPresetBinding>();
   QVLRunLoopUseSystemClock();
 }
 

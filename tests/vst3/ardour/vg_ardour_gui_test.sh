@@ -19,6 +19,8 @@
 set -euo pipefail
 case_name=$1 bundle=$2 editorpic=$3 wavtool=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=vg_scratch.sh
+source "$here/vg_scratch.sh"
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
 title="VT: Velvet Grind (by Quorvale) [VST3]"
 
@@ -42,17 +44,7 @@ finish() {
   local rc=$?
   stop "$ardour_pid"
   stop "$xvfb_pid"
-  if [ "${VG_KEEP_SCRATCH:-}" = 1 ]; then
-    echo "scratch kept: $scratch" >&2
-    return
-  fi
-  if [ "$rc" != 0 ] && [ -n "${VG_KEEP_SCRATCH:-}" ]; then
-    mkdir -p "$VG_KEEP_SCRATCH"
-    local kept
-    kept=$(mktemp -d "$VG_KEEP_SCRATCH/gui-$case_name.XXXXXX")
-    cp -r "$scratch/." "$kept/" && echo "scratch of the failing run: $kept" >&2
-  fi
-  rm -rf "$scratch"
+  vg_finish_scratch "$rc" "$scratch" "gui-$case_name"
 }
 trap finish EXIT
 export XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data

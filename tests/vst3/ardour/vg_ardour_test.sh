@@ -18,6 +18,8 @@
 set -euo pipefail
 case_name=$1 bundle=$2 render=$3 wavtool=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=vg_scratch.sh
+source "$here/vg_scratch.sh"
 scanner=/usr/lib/ardour7/ardour-vst3-scanner
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -32,22 +34,8 @@ if [ "$case_name" = iids ]; then
 fi
 
 scratch=$(mktemp -d)
-# VG_KEEP_SCRATCH=1 keeps the scratch folder of every run; VG_KEEP_SCRATCH=DIR copies the folder
-# of a failing run into DIR (the take, the export, the expected render, the session).
-keep_scratch() {
-  local rc=$?
-  if [ "${VG_KEEP_SCRATCH:-}" = 1 ]; then
-    echo "scratch kept: $scratch" >&2
-    return
-  fi
-  if [ "$rc" != 0 ] && [ -n "${VG_KEEP_SCRATCH:-}" ]; then
-    mkdir -p "$VG_KEEP_SCRATCH"
-    local kept
-    kept=$(mktemp -d "$VG_KEEP_SCRATCH/$case_name.XXXXXX")
-    cp -r "$scratch/." "$kept/" && echo "scratch of the failing run: $kept" >&2
-  fi
-  rm -rf "$scratch"
-}
+# A failing run's scratch folder holds the take, the export, the expected render, the session.
+keep_scratch() { vg_finish_scratch $? "$scratch" "$case_name"; }
 trap keep_scratch EXIT
 export XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache XDG_DATA_HOME=$scratch/data
 export VST3_PATH=$scratch/vst3 VG_PRESET_DIR=$scratch/presets HOME=$scratch/home

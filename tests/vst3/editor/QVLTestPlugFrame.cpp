@@ -4,20 +4,25 @@ namespace QVLTest {
 
 using namespace Steinberg;
 
-tresult TestPlugFrame::queryInterface(const TUID iid, void** obj) {
+tresult QueryFrameInterface(IPlugFrame* frame, Linux::IRunLoop* runLoop, bool offersRunLoop,
+                            const TUID iid, void** obj) {
   if (!obj) return kInvalidArgument;
   if (QVLSameIID(iid, FUnknown::iid) || QVLSameIID(iid, IPlugFrame::iid)) {
-    addRef();
-    *obj = static_cast<IPlugFrame*>(this);
+    frame->addRef();
+    *obj = frame;
     return kResultOk;
   }
   if (offersRunLoop && QVLSameIID(iid, Linux::IRunLoop::iid)) {
-    addRef();
-    *obj = static_cast<Linux::IRunLoop*>(this);
+    runLoop->addRef();
+    *obj = runLoop;
     return kResultOk;
   }
   *obj = nullptr;
   return kNoInterface;
+}
+
+tresult TestPlugFrame::queryInterface(const TUID iid, void** obj) {
+  return QueryFrameInterface(this, this, offersRunLoop, iid, obj);
 }
 
 tresult TestPlugFrame::resizeView(IPlugView* view, ViewRect* newSize) {

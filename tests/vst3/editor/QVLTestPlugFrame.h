@@ -11,6 +11,12 @@
 
 namespace QVLTest {
 
+// queryInterface of a test host that is both the IPlugFrame and (when offersRunLoop) the
+// Linux::IRunLoop: the answer every test host gives, kept in one place.
+Steinberg::tresult QueryFrameInterface(Steinberg::IPlugFrame* frame,
+                                       Steinberg::Linux::IRunLoop* runLoop, bool offersRunLoop,
+                                       const Steinberg::TUID iid, void** obj);
+
 class TestPlugFrame : public Steinberg::IPlugFrame, public Steinberg::Linux::IRunLoop {
  public:
   struct Resize {

@@ -1,4 +1,5 @@
 #include "tests/vst3/editor/QVLX11TestHost.h"
+#include "tests/vst3/editor/QVLTestPlugFrame.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -161,19 +162,7 @@ X11Host::~X11Host() {
 }
 
 tresult X11Host::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (QVLSameIID(iid, FUnknown::iid) || QVLSameIID(iid, IPlugFrame::iid)) {
-    addRef();
-    *obj = static_cast<IPlugFrame*>(this);
-    return kResultOk;
-  }
-  if (offersRunLoop && QVLSameIID(iid, Linux::IRunLoop::iid)) {
-    addRef();
-    *obj = static_cast<Linux::IRunLoop*>(this);
-    return kResultOk;
-  }
-  *obj = nullptr;
-  return kNoInterface;
+  return QueryFrameInterface(this, this, offersRunLoop, iid, obj);
 }
 
 tresult X11Host::resizeView(IPlugView* view, ViewRect* newSize) {

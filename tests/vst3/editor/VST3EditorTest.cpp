@@ -19,6 +19,7 @@
 #include "tests/QVLTestHelpers.h"
 #include "tests/vst3/host/QVLTestHost.h"
 #include "tests/vst3/editor/QVLTestPlugFrame.h"
+#include "tests/vst3/editor/QVLVST3EditorTags.h"
 #include "vst3/CQVLFretForgeEditController.h"
 #include "vst3/CQVLFretForgeGUIEditorVST3.h"
 #include "vst3/CQVLFretForgeVST3.h"
@@ -35,14 +36,7 @@ using namespace QVLTestHost;
 using VSTGUI::CControl;
 using VSTGUI::COptionMenu;
 
-constexpr long kFootSwitch = 0;
-constexpr long kModelMenu = 1;
-constexpr long kKnob = 4;
-constexpr long kPresetMenu = 12;
-constexpr long kSaveMenu = 13;
-constexpr long kDeleteMenu = 14;
-constexpr long kNameField = 16;
-constexpr long kOKButton = 17;
+using namespace QVLTest::EditorTags;
 
 const std::vector<std::string> kFactoryNames = {"Kestel's Booster", "Vorrin's Riff",
                                                 "Rock Distorion",   "Crunch",

@@ -28,6 +28,7 @@
 #include "tests/QVLTestHelpers.h"
 #include "tests/vst3/host/QVLTestHost.h"
 #include "tests/vst3/editor/QVLTestPlugFrame.h"
+#include "tests/vst3/editor/QVLVST3EditorTags.h"
 #include "tests/vst3/editor/QVLX11TestHost.h"
 #include "vst3/CQVLFretForgeGUIEditorVST3.h"
 #include "vst3/QVLFretForgeVST3IDs.h"
@@ -42,12 +43,7 @@ using QVLTest::X11Host;
 using QVLTest::NowMs;
 using QVLTest::Xvfb;
 
-constexpr long kFootSwitch = 0;
-constexpr long kKnob = 4;
-constexpr long kPresetMenu = 12;
-constexpr long kSaveMenu = 13;
-constexpr long kNameField = 16;
-constexpr long kOKButton = 17;
+using namespace QVLTest::EditorTags;
 constexpr int kWait = 5000;  // ms: the longest any step may take
 
 int OpenDescriptors() {
