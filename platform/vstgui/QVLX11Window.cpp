@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/corefoundation/QVLUTF8.h"
 #include "platform/vstgui/COptionMenu.h"
 
 namespace VSTGUI {
@@ -56,21 +57,7 @@ std::string KeysymText(std::uint32_t sym) {
     cp = sym & 0x00ffffffu;
   std::string out;
   if (cp < 0x20 || cp == 0x7f || cp > 0x10ffff) return out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xc0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xe0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  }
+  qvlutf8::AppendUTF8(out, static_cast<char32_t>(cp));
   return out;
 }
 
